@@ -1,0 +1,25 @@
+# One GoogleTest binary over the shared code; CTest discovers its cases one by one.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+file(GLOB_RECURSE HM_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*.cpp")
+add_executable(HollowmarchTests ${HM_TEST_SOURCES})
+hm_link_shared_code(HollowmarchTests)
+target_include_directories(HollowmarchTests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+target_link_libraries(HollowmarchTests PRIVATE GTest::gtest GTest::gmock)
+target_compile_definitions(HollowmarchTests PRIVATE
+    HM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    HM_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    HM_VST3_PATH="$<$<TARGET_EXISTS:Hollowmarch_VST3>:$<TARGET_PROPERTY:Hollowmarch_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
+    HM_LV2_PATH="$<$<TARGET_EXISTS:Hollowmarch_LV2>:$<TARGET_PROPERTY:Hollowmarch_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
+
+# The real-host tests load the built plug-ins, so build them first.
+foreach(format VST3 LV2)
+    if(TARGET Hollowmarch_${format})
+        add_dependencies(HollowmarchTests Hollowmarch_${format})
+    endif()
+endforeach()
+
+gtest_discover_tests(HollowmarchTests
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300)

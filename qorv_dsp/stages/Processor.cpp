@@ -1,0 +1,58 @@
+namespace juce::qorv_dsp
+{
+template <typename SampleType>
+void Processor<SampleType>::process (const dsp::ProcessContextReplacing<SampleType>& context)
+{
+    const auto& in = context.getInputBlock();
+    auto& out = context.getOutputBlock();
+
+    if (context.isBypassed)
+    {
+        if (in.getChannelPointer (0) != out.getChannelPointer (0))
+            copyBlock (in, out);
+        return;
+    }
+
+    if (in.getNumSamples() == 0 || in.getNumChannels() == 0 || out.getNumSamples() == 0 || out.getNumChannels() == 0)
+        return;
+
+    const SpinLock::ScopedLockType sl (lock);
+    _process (in, out);
+}
+
+template <typename SampleType>
+void Processor<SampleType>::prepare (const dsp::ProcessSpec& spec)
+{
+    const SpinLock::ScopedLockType sl (lock);
+    _sampleRate = (float) spec.sampleRate;
+    _prepare (spec);
+    _reset();
+}
+
+template <typename SampleType>
+void Processor<SampleType>::reset()
+{
+    const SpinLock::ScopedLockType sl (lock);
+    _reset();
+}
+
+template <typename SampleType>
+void Processor<SampleType>::_process (const InBlock& in, OutBlock& out)
+{
+    copyBlock (in, out);
+}
+
+template <typename SampleType>
+void Processor<SampleType>::copyBlock (const InBlock& in, OutBlock& out)
+{
+    const auto channels = std::min (in.getNumChannels(), out.getNumChannels());
+    const auto n = std::min (in.getNumSamples(), out.getNumSamples());
+
+    for (size_t c = 0; c < channels; ++c)
+        if (in.getChannelPointer (c) != out.getChannelPointer (c))
+            FloatVectorOperations::copy (out.getChannelPointer (c), in.getChannelPointer (c), (int) n);
+}
+
+template class Processor<float>;
+
+} // namespace juce::qorv_dsp

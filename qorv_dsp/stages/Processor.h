@@ -1,0 +1,42 @@
+#pragma once
+
+namespace juce::qorv_dsp
+{
+/** Base of every audio stage. The owner prepares it with a process spec, resets it, and hands it
+    one replacing context per block; processing, preparation and reset of one stage exclude each
+    other through the stage's spin lock. Stages read their parameters from their Args once per
+    block, with a non-blocking try on each Arg's lock. */
+template <typename SampleType>
+class Processor
+{
+public:
+    using InBlock = dsp::AudioBlock<const SampleType>;
+    using OutBlock = dsp::AudioBlock<SampleType>;
+
+    Processor() = default;
+    virtual ~Processor() = default;
+
+    /** Runs _process under the lock; a bypassed context passes its audio through, and empty
+        blocks are skipped. */
+    void process (const dsp::ProcessContextReplacing<SampleType>& context);
+    /** Stores the sample rate, then _prepare and _reset under the lock. */
+    void prepare (const dsp::ProcessSpec& spec);
+    void reset();
+
+    virtual void _process (const InBlock& in, OutBlock& out);
+    virtual void _prepare (const dsp::ProcessSpec&) {}
+    virtual void _reset() {}
+
+    float _pi = 3.1415927f;
+    float _sampleRate = 44100.0f;
+    SpinLock lock;
+
+protected:
+    /** Copies min(channels) x min(samples) from in to out. */
+    static void copyBlock (const InBlock& in, OutBlock& out);
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Processor)
+};
+
+} // namespace juce::qorv_dsp

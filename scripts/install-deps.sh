@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what the build needs on Debian 12: compilers, the framework from Debian's packages,
+# test and benchmark libraries, a virtual display for GUI tests, and the two fonts (fetched from
+# the npm registry into .fonts/, never committed).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+PACKAGES=(build-essential cmake ninja-build ccache pkg-config clang
+          juce-modules-source juce-tools lv2-dev
+          libgtest-dev libgmock-dev googletest libbenchmark-dev
+          xvfb xauth)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
+
+if [ "${#missing[@]}" -gt 0 ]; then
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+fi
+
+./scripts/fetch-fonts.sh
