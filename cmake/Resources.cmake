@@ -1,6 +1,12 @@
-# Embedded resources: icons (and, where present, fonts and factory presets) become the BinaryData table.
+# Embedded resources become the BinaryData table: the icons, the fonts (cmake/Fonts.cmake) and
+# the factory presets (cmake/FactoryPresets.cmake), each contributing its files when present.
 file(GLOB HM_ICON_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/icons/*.svg")
-set(HM_BINARY_RESOURCES ${HM_ICON_FILES})
+set(HM_FONT_FILES)
+set(HM_PRESET_FILES)
+include(cmake/Fonts.cmake OPTIONAL)
+include(cmake/FactoryPresets.cmake OPTIONAL)
+
+set(HM_BINARY_RESOURCES ${HM_ICON_FILES} ${HM_FONT_FILES} ${HM_PRESET_FILES})
 
 if(HM_BINARY_RESOURCES)
     juce_add_binary_data(HollowmarchData

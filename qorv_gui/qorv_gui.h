@@ -20,3 +20,5 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include "interfaces/LabelUpdater.h"
+#include "presets/presets.h"
+#include "ui/ui.h"

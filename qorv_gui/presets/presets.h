@@ -1,0 +1,2 @@
+#pragma once
+// State document, preset files and scrambler, data folder, preset catalogue.

@@ -1,0 +1,2 @@
+#pragma once
+// Look and feel, widgets, control suites, hint display, info panel and links.
