@@ -38,6 +38,8 @@ target_compile_definitions(Hollowmarch
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
         JUCE_MODAL_LOOPS_PERMITTED=1
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_PLUGINHOST_LV2=1
         JucePlugin_LV2URI="https://orvanta.example/plugins/hollowmarch"
         HM_VERSION_STRING="${PROJECT_VERSION}")
 

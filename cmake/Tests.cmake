@@ -10,8 +10,8 @@ target_link_libraries(HollowmarchTests PRIVATE GTest::gtest GTest::gmock)
 target_compile_definitions(HollowmarchTests PRIVATE
     HM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     HM_BINARY_DIR="${CMAKE_BINARY_DIR}"
-    HM_VST3_PATH="$<$<TARGET_EXISTS:Hollowmarch_VST3>:$<TARGET_PROPERTY:Hollowmarch_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
-    HM_LV2_PATH="$<$<TARGET_EXISTS:Hollowmarch_LV2>:$<TARGET_PROPERTY:Hollowmarch_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
+    HM_VST3_PATH="$<$<TARGET_EXISTS:Hollowmarch_VST3>:$<TARGET_FILE_DIR:Hollowmarch_VST3>>"
+    HM_LV2_PATH="$<$<TARGET_EXISTS:Hollowmarch_LV2>:$<TARGET_FILE_DIR:Hollowmarch_LV2>>")
 
 # The real-host tests load the built plug-ins, so build them first.
 foreach(format VST3 LV2)
