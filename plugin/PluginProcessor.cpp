@@ -135,12 +135,20 @@ void PluginProcessor::getStateInformation (MemoryBlock& destination)
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (modelTree.state.getType()))
-        {
-            modelTree.replaceState (ValueTree::fromXml (*xml));
-            stateLoaded = true;
-        }
+    setFromStateData (data, sizeInBytes);
+}
+
+bool PluginProcessor::setFromStateData (const void* data, int sizeInBytes)
+{
+    // Placeholder until the state document exists: the parameter tree as binary XML.
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (modelTree.state.getType().toString()))
+        return false;
+
+    modelTree.replaceState (ValueTree::fromXml (*xml));
+    stateLoaded = true;
+    return true;
 }
 
 AudioProcessorEditor* PluginProcessor::createEditor()

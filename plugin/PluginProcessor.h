@@ -53,6 +53,9 @@ public:
     /** Formats the label text of one parameter and hands it to the label sink. Message thread. */
     void callUpdateLabel (ModelTree::ArgType type, int index);
 
+    /** Applies a state document; false (and nothing changed) when it is rejected. */
+    bool setFromStateData (const void* data, int sizeInBytes);
+
     //==============================================================================
     ModelTree modelTree;
     juce::UndoManager undoManager;
