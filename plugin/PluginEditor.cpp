@@ -5,13 +5,13 @@ using namespace juce;
 PluginEditor::PluginEditor (PluginProcessor& p)
     : AudioProcessorEditor (p), processorRef (p)
 {
-    processorRef.labelUpdater = this;
+    processorRef.setLabelUpdater (this);
     setSize (488, 340);
 }
 
 PluginEditor::~PluginEditor()
 {
-    processorRef.labelUpdater = nullptr;
+    processorRef.setLabelUpdater (nullptr);
 }
 
 void PluginEditor::paint (Graphics& g)

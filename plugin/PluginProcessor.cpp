@@ -3,24 +3,125 @@
 
 using namespace juce;
 
+namespace
+{
+// Listener registration order of the 22 parameter IDs.
+const char* const listenedParameterIDs[] = { "OutputGain", "Mix", "DriverFeedback", "DriverDelay", "CFeedback_a",
+                                             "CFeedback_b", "TFeedback", "Stereo", "PFreq", "PRange", "PPeriod",
+                                             "PLayers", "TFeedbackTexture", "OscEnabled", "CEnabled_a", "CEnabled_b",
+                                             "CPredelay_a", "CPredelay_b", "CDepth_a", "CDepth_b", "CPeriod_a",
+                                             "CPeriod_b" };
+
+// Order in which a parameter ID's base is matched to its type.
+const std::pair<const char*, ModelTree::ArgType> baseIDMatchOrder[] = {
+    { "OutputGain", ModelTree::OutputGain }, { "Mix", ModelTree::Mix }, { "DriverFeedback", ModelTree::DriverFeedback },
+    { "DriverDelay", ModelTree::DriverDelay }, { "CFeedback", ModelTree::CFeedback }, { "TFeedback", ModelTree::TFeedback },
+    { "Stereo", ModelTree::Stereo }, { "PFreq", ModelTree::PFreq }, { "PRange", ModelTree::PRange },
+    { "PPeriod", ModelTree::PPeriod }, { "PLayers", ModelTree::PLayers }, { "TFeedbackTexture", ModelTree::TFeedbackTexture },
+    { "OscEnabled", ModelTree::OscEnabled }, { "CEnabled", ModelTree::CEnabled }, { "CPredelay", ModelTree::CPredelay },
+    { "CDepth", ModelTree::CDepth }, { "CPeriod", ModelTree::CPeriod }
+};
+
+// Second-order Butterworth high-pass, 110 Hz at 44.1 kHz; fixed, so the corner scales with the rate.
+constexpr float highPassB0 = 0.9889791f, highPassB1 = -1.9779582f, highPassB2 = 0.9889791f;
+constexpr float highPassA0 = 1.0f, highPassA1 = -1.9778367f, highPassA2 = 0.97807974f;
+
+constexpr int labelRefreshIntervalMs = 30;
+} // namespace
+
 PluginProcessor::PluginProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", AudioChannelSet::stereo(), true)
                           .withOutput ("Output", AudioChannelSet::stereo(), true)),
       modelTree (*this, &undoManager)
 {
-    for (auto* id : { "OutputGain", "Mix", "DriverFeedback", "DriverDelay", "CFeedback_a", "CFeedback_b", "TFeedback",
-                      "Stereo", "PFreq", "PRange", "PPeriod", "PLayers", "TFeedbackTexture", "OscEnabled", "CEnabled_a",
-                      "CEnabled_b", "CPredelay_a", "CPredelay_b", "CDepth_a", "CDepth_b", "CPeriod_a", "CPeriod_b" })
+    for (auto* id : listenedParameterIDs)
         modelTree.addParameterListener (id, this);
+
+    *wetHighPass.state = dsp::IIR::Coefficients<float> (0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+
+    configureWetChain();
+    dispatchAllParameters();
 
     undoManager.clearUndoHistory();
 }
 
 PluginProcessor::~PluginProcessor()
 {
-    for (auto& id : ModelTree::allParameterIDs())
+    stopTimer();
+    labelUpdater = nullptr;
+
+    for (auto* id : listenedParameterIDs)
         modelTree.removeParameterListener (id, this);
+}
+
+//==============================================================================
+void PluginProcessor::configureWetChain()
+{
+    auto& phaserA = phlorusStage._phaserA;
+    auto& phaserB = phlorusStage._phaserB;
+    auto& chorusA = phlorusStage._chorusA;
+    auto& chorusB = phlorusStage._chorusB;
+
+    // The driver is always fully wet inside the chain; its delay spans 5 to 100 ms.
+    driverStage._mixer.mix.lockAt (100.0f);
+    driverStage.delay.setRange (5.0f, 100.0f);
+    driverStage._delayLine.setMaximumDelayInSamples (4414);
+
+    for (auto* mix : { &phlorusStage._mixer.mix, &phaserA.mix, &chorusA.mix, &chorusB.mix, &phaserB.mix })
+        mix->lockAt (100.0f);
+
+    // The second phaser is a fixed two-stage colour.
+    phaserB._oscillator._periodArg->lockAt (0.012f);
+    phaserB.feedback.lockAt (0.0f);
+    phaserB.centerFreq.lockAt (22.0f);
+    phaserB.range.lockAt (0.5f);
+    phaserB.set_numStages (2);
+
+    chorusA.predelay.setName ("Delay");
+    chorusB.predelay.setName ("Delay");
+    phlorusStage.enabledA.setName ("C|a");
+    phlorusStage.enabledB.setName ("C|b");
+
+    phaserA.feedback.setRange (phaserA.feedback.minimum, 50.0f);
+
+    chorusA.predelay.setRange (0.1f, 500.0f);
+    chorusB.predelay.setRange (0.1f, 500.0f);
+    chorusA.depth.setRange (0.0f, 24.0f);
+    chorusB.depth.setRange (0.0f, 24.0f);
+
+    // Start phases: each stage's LFOs half a cycle apart, alternating which side leads.
+    phaserA._oscillator._phaseLArg->setValue (0.5f, true, true);
+    phaserA._oscillator._phaseRArg->setValue (0.0f, true, true);
+    phaserB._oscillator._phaseRArg->setValue (0.5f, true, true);
+    phaserB._oscillator._phaseLArg->setValue (0.0f, true, true);
+    chorusA._oscillator._phaseLArg->setValue (0.5f, true, true);
+    chorusA._oscillator._phaseRArg->setValue (0.0f, true, true);
+    chorusB._oscillator._phaseRArg->setValue (0.5f, true, true);
+    chorusB._oscillator._phaseLArg->setValue (0.0f, true, true);
+
+    chorusA.depth.setName ("Mod Depth");
+    chorusB.depth.setName ("Mod Depth");
+    chorusA._oscillator._periodArg->setName ("Mod Period");
+    chorusB._oscillator._periodArg->setName ("Mod Period");
+
+    *wetHighPass.state = dsp::IIR::Coefficients<float> (highPassB0, highPassB1, highPassB2,
+                                                        highPassA0, highPassA1, highPassA2);
+}
+
+void PluginProcessor::dispatchAllParameters()
+{
+    // Every stage value mirrors its parameter from the start, whatever the parameter's value is:
+    // a state restored later only notifies the parameters that differ from it.
+    for (auto& id : ModelTree::allParameterIDs())
+    {
+        ModelTree::ArgType type;
+        int index = -1;
+
+        if (parseParameterID (id, type, index))
+            if (auto* value = modelTree.getRawParameterValue (id))
+                dispatch (type, index, value->load());
+    }
 }
 
 //==============================================================================
@@ -41,7 +142,11 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
 
     wetBuffer.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize);
 
-    wetChainPlaceholder.prepare (spec);
+    driverStage.prepare (spec);
+    phlorusStage.prepare (spec);
+    wetHighPass.prepare (spec);
+    wetHighPass.reset();
+    wetHighPassResetPending = false;
 
     outputGain.prepare (spec);
     mixer.prepare (spec);
@@ -53,6 +158,9 @@ void PluginProcessor::processBlock (AudioBuffer<float>& buffer, MidiBuffer&)
     const ScopedNoDenormals noDenormals;
     bypassResetPending = true;
 
+    if (wetHighPassResetPending.exchange (false))
+        wetHighPass.reset();
+
     const auto numInputChannels = getTotalNumInputChannels();
 
     for (auto c = numInputChannels; c < buffer.getNumChannels(); ++c)
@@ -63,7 +171,11 @@ void PluginProcessor::processBlock (AudioBuffer<float>& buffer, MidiBuffer&)
     dsp::AudioBlock<float> wetBlock (wetBuffer);
     const dsp::ProcessContextReplacing<float> context (wetBlock);
 
-    wetChainPlaceholder.process (context);
+    driverStage.process (context);
+    phlorusStage.process (context);
+
+    if (wetBlock.getNumSamples() > 0 && wetBlock.getNumChannels() > 0)
+        wetHighPass.process (context);
 
     const dsp::AudioBlock<const float> dryBlock (buffer.getArrayOfReadPointers(),
                                                  (size_t) buffer.getNumChannels(),
@@ -89,40 +201,190 @@ void PluginProcessor::processBlockBypassed (AudioBuffer<float>&, MidiBuffer&)
 
 void PluginProcessor::reset()
 {
-    wetChainPlaceholder.reset();
+    driverStage.reset();
+    phlorusStage.reset();
+    wetHighPassResetPending = true;
+
     mixer.reset();
     outputGain.reset();
 }
 
 //==============================================================================
+bool PluginProcessor::parseParameterID (const String& parameterID, ModelTree::ArgType& type, int& index)
+{
+    // Compared in place: automation may arrive on the audio thread, where nothing may allocate.
+    index = parameterID.containsChar ('_') ? (parameterID.endsWithChar ('b') ? 1 : 0) : -1;
+    const auto* text = parameterID.toRawUTF8();
+    const auto baseLength = std::strcspn (text, "_");
+
+    for (const auto& [name, argType] : baseIDMatchOrder)
+        if (std::strlen (name) == baseLength && std::strncmp (text, name, baseLength) == 0)
+        {
+            type = argType;
+            return true;
+        }
+
+    return false;
+}
+
 void PluginProcessor::parameterChanged (const String& parameterID, float newValue)
 {
-    const auto index = parameterID.containsChar ('_') ? (parameterID.endsWithChar ('b') ? 1 : 0) : -1;
-    const auto baseID = parameterID.upToFirstOccurrenceOf ("_", false, false);
+    ModelTree::ArgType type;
+    int index = -1;
 
-    if (baseID == "Mix")
-        mixer.mix.setValue (newValue, true, true);
-    else if (baseID == "OutputGain")
-        outputGain.gain.setValue (newValue, true, true);
+    if (! parseParameterID (parameterID, type, index))
+        return;
 
-    ignoreUnused (index);
+    dispatch (type, index, newValue);
+
+    // Placeholder until the preset catalogue exists: the modified flag only.
+    presetModified = true;
+
+    if (labelUpdater.load() == nullptr)
+        return;
+
+    if (MessageManager::existsAndIsCurrentThread())
+        callUpdateLabel (type, index);
+    else
+        pendingLabels.fetch_or ((uint64) 1 << labelBit (type, index));
+}
+
+void PluginProcessor::dispatch (ModelTree::ArgType type, int index, float newValue)
+{
+    auto& phaserA = phlorusStage._phaserA;
+    auto& chorus = index == 0 ? phlorusStage._chorusA : phlorusStage._chorusB;
+    const bool on = newValue != 0.0f;
+
+    switch (type)
+    {
+        case ModelTree::Mix:            mixer.mix.setValue (newValue, true, true); break;
+        case ModelTree::OutputGain:     outputGain.gain.setValue (newValue, true, true); break;
+        case ModelTree::DriverFeedback: driverStage.feedback.setValue (newValue, true, true); break;
+
+        case ModelTree::DriverDelay:
+        {
+            driverStage.delay.setValue (newValue, true, true);
+            // The panner sweeps once per two echoes.
+            const double delayMs = driverStage.delay.getTargetValue();
+            driverStage._panner._oscillator._periodArg->setValue ((float) (2.0 * delayMs / 1000.0), false, true);
+            break;
+        }
+
+        case ModelTree::PFreq:            phaserA.centerFreq.setValue (newValue, true, true); break;
+        case ModelTree::PRange:           phaserA.range.setValue (newValue, true, true); break;
+        case ModelTree::PPeriod:          phaserA._oscillator._periodArg->setValue (newValue, true, true); break;
+        case ModelTree::PLayers:          phaserA.set_numStages (2 * (int) newValue); break;
+        case ModelTree::TFeedback:        phaserA.feedback.setValue (newValue, true, true); break;
+        case ModelTree::TFeedbackTexture: phaserA.feedbackTexture.setValue (newValue, true, true); break;
+
+        case ModelTree::Stereo:
+        {
+            driverStage.stereo.setValue (on ? 1.0f : 0.0f, false, false);
+            const float phase = on ? 0.5f : 0.0f;
+            phaserA._oscillator._phaseLArg->setValue (phase, true, true);
+            phlorusStage._phaserB._oscillator._phaseRArg->setValue (phase, true, true);
+            phlorusStage._chorusA._oscillator._phaseLArg->setValue (phase, true, true);
+            phlorusStage._chorusB._oscillator._phaseRArg->setValue (phase, true, true);
+            break;
+        }
+
+        case ModelTree::OscEnabled:
+        {
+            masterLfo.setValue (on ? 1.0f : 0.0f, false, false);
+            const auto oscType = on ? qorv_dsp::Sine : qorv_dsp::Const;
+
+            for (auto* oscillator : { &driverStage._panner._oscillator, &phaserA._oscillator,
+                                      &phlorusStage._phaserB._oscillator, &phlorusStage._chorusA._oscillator,
+                                      &phlorusStage._chorusB._oscillator })
+            {
+                oscillator->set_oscType (oscType);
+
+                if (newValue == 0.0f)
+                {
+                    const SpinLock::ScopedLockType sl (oscillator->lock);
+
+                    if (! oscillator->_fitArgs.isEmpty())
+                        oscillator->_fitArgs.getFirst()->setValue (0.5f, false, false);
+                }
+            }
+            break;
+        }
+
+        case ModelTree::CEnabled:
+        {
+            auto& enabled = index == 0 ? phlorusStage.enabledA : phlorusStage.enabledB;
+            enabled.setValue (on ? 1.0f : 0.0f, false, false);
+
+            // A lane switched off is cleared, so switching it on again starts from silence.
+            if (newValue == 0.0f)
+                chorus.reset();
+            break;
+        }
+
+        case ModelTree::CFeedback: chorus.feedback.setValue (newValue, true, true); break;
+        case ModelTree::CPredelay: chorus.predelay.setValue (newValue, true, true); break;
+        case ModelTree::CDepth:    chorus.depth.setValue (newValue, true, true); break;
+        case ModelTree::CPeriod:   chorus._oscillator._periodArg->setValue (newValue, true, true); break;
+
+        default: break;
+    }
 }
 
 void PluginProcessor::callUpdateLabel (ModelTree::ArgType type, int index)
 {
-    if (labelUpdater == nullptr)
+    auto* updater = labelUpdater.load();
+
+    if (updater == nullptr)
         return;
 
+    auto& phaserA = phlorusStage._phaserA;
+    auto& chorus = index == 0 ? phlorusStage._chorusA : phlorusStage._chorusB;
     String text;
 
     switch (type)
     {
-        case ModelTree::Mix:        text = mixer.mix.getLabelText (0); break;
-        case ModelTree::OutputGain: text = outputGain.gain.getLabelText (1); break;
+        case ModelTree::Mix:              text = mixer.mix.getLabelText (0); break;
+        case ModelTree::OutputGain:       text = outputGain.gain.getLabelText (1); break;
+        case ModelTree::DriverFeedback:   text = driverStage.feedback.getLabelText (1); break;
+        case ModelTree::DriverDelay:      text = driverStage.delay.getLabelText (1); break;
+        case ModelTree::PFreq:            text = phaserA.centerFreq.getLabelText (1); break;
+        case ModelTree::PRange:           text = phaserA.range.getLabelText (1); break;
+        case ModelTree::PPeriod:          text = phaserA._oscillator._periodArg->getLabelText (1); break;
+        case ModelTree::PLayers:          text = "Layers: " + String ((int) phaserA.stages.getTargetValue() / 2); break;
+        case ModelTree::TFeedback:        text = phaserA.feedback.getLabelText (1); break;
+        case ModelTree::TFeedbackTexture: text = phaserA.feedbackTexture.getLabelText (1); break;
+        case ModelTree::Stereo:           text = driverStage.stereo.getLabelText (0); break;
+        case ModelTree::OscEnabled:       text = masterLfo.getLabelText (0); break;
+        case ModelTree::CEnabled:         text = (index == 0 ? phlorusStage.enabledA : phlorusStage.enabledB).getLabelText (0); break;
+        case ModelTree::CFeedback:        text = chorus.feedback.getLabelText (1); break;
+        case ModelTree::CPredelay:        text = chorus.predelay.getLabelText (1); break;
+        case ModelTree::CDepth:           text = chorus.depth.getLabelText (2); break;
+        case ModelTree::CPeriod:          text = chorus._oscillator._periodArg->getLabelText (1); break;
         default: break;
     }
 
-    labelUpdater->updateLabel (text, (int) type, index);
+    updater->updateLabel (text, (int) type, index);
+}
+
+void PluginProcessor::setLabelUpdater (qorv_gui::LabelUpdater* updater)
+{
+    labelUpdater = updater;
+    pendingLabels = 0;
+
+    if (updater != nullptr)
+        startTimer (labelRefreshIntervalMs);
+    else
+        stopTimer();
+}
+
+void PluginProcessor::timerCallback()
+{
+    // Label refreshes for changes that arrived on other threads.
+    auto pending = pendingLabels.exchange (0);
+
+    for (int bit = 0; pending != 0 && bit < 64; ++bit, pending >>= 1)
+        if ((pending & 1) != 0 && labelUpdater.load() != nullptr)
+            callUpdateLabel ((ModelTree::ArgType) (bit / 2), (bit / 2) >= ModelTree::CEnabled ? bit % 2 : -1);
 }
 
 //==============================================================================

@@ -7,11 +7,16 @@
 
 #include "ModelTree.h"
 
+#include <atomic>
+
 /** The audio processor the host instantiates, one per plug-in instance. It owns the parameter
-    tree, the undo history and the signal chain: a wet chain on a working copy of each block,
-    blended with the dry input by the mixer and scaled by the output gain. */
+    tree, the undo history and the signal chain: a wet chain (driver delay, combined phaser and
+    chorus stage, fixed high-pass) on a working copy of each block, blended with the dry input by
+    the mixer and scaled by the output gain. Parameter changes reach the stages through
+    parameterChanged; value labels reach the open editor through its LabelUpdater. */
 class PluginProcessor : public juce::AudioProcessor,
-                        public juce::AudioProcessorValueTreeState::Listener
+                        public juce::AudioProcessorValueTreeState::Listener,
+                        private juce::Timer
 {
 public:
     PluginProcessor();
@@ -26,6 +31,9 @@ public:
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using AudioProcessor::processBlock;
     using AudioProcessor::processBlockBypassed;
+    /** Clears the chain's memories. Also called by the editor on the message thread while audio
+        may run: the stages guard themselves with their locks, and the high-pass is cleared by the
+        audio thread at the start of its next block. */
     void reset() override;
 
     double getTailLengthSeconds() const override { return 0.0; }
@@ -48,23 +56,30 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //==============================================================================
-    /** Parameter-tree listener: forwards a change to its stage value. */
+    /** Parameter-tree listener: forwards a change to its stage value, marks the loaded preset
+        modified and refreshes the value label. Runs on whichever thread changed the parameter. */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     /** Formats the label text of one parameter and hands it to the label sink. Message thread. */
     void callUpdateLabel (ModelTree::ArgType type, int index);
+    /** Registers (or, with nullptr, removes) the open editor's label sink. Message thread. */
+    void setLabelUpdater (juce::qorv_gui::LabelUpdater* updater);
 
     /** Applies a state document; false (and nothing changed) when it is rejected. */
     bool setFromStateData (const void* data, int sizeInBytes);
+
+    /** Parses a parameter ID into its type and chorus stage index; false for unknown IDs. */
+    static bool parseParameterID (const juce::String& parameterID, ModelTree::ArgType& type, int& index);
 
     //==============================================================================
     ModelTree modelTree;
     juce::UndoManager undoManager;
 
-    juce::qorv_gui::LabelUpdater* labelUpdater = nullptr;
+    std::atomic<juce::qorv_gui::LabelUpdater*> labelUpdater { nullptr };
     juce::AudioBuffer<float> wetBuffer;
 
-    // Placeholder until the wet chain's stages exist: the wet chain passes its input through.
-    juce::qorv_dsp::Processor<float> wetChainPlaceholder;
+    juce::qorv_dsp::StereoDelay<float> driverStage;
+    juce::qorv_dsp::Phlorus<float> phlorusStage;
+    juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>> wetHighPass;
 
     juce::qorv_dsp::Mixer<float> mixer;
     juce::qorv_dsp::Gain<float> outputGain;
@@ -72,6 +87,22 @@ public:
     bool stateLoaded = false;
     bool bypassResetPending = false;
 
+    // Placeholder until the preset catalogue exists: the loaded preset's modified flag.
+    std::atomic<bool> presetModified { false };
+
 private:
+    /** Applies one parameter value to its stage; shared by parameterChanged and construction. */
+    void dispatch (ModelTree::ArgType type, int index, float newValue);
+    void configureWetChain();
+    void dispatchAllParameters();
+    void timerCallback() override;
+
+    /** One bit per parameter whose label must be refreshed on the message thread. */
+    std::atomic<juce::uint64> pendingLabels { 0 };
+    /** Set by reset(); the audio thread clears the high-pass at the start of its next block. */
+    std::atomic<bool> wetHighPassResetPending { false };
+
+    static int labelBit (ModelTree::ArgType type, int index) { return (int) type * 2 + (index > 0 ? 1 : 0); }
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

@@ -3,6 +3,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "ModelTree.h"
+#include "support/AllocationCounter.h"
+
+#include <cstdlib>
 
 using namespace juce;
 
@@ -69,5 +72,80 @@ TEST (HostLoad, Vst3ShowsNameBusesAndParametersAndProcesses)
 
     EXPECT_FALSE (std::isnan (buffer.getSample (0, 100)));
     EXPECT_GT (buffer.getMagnitude (0, 512), 0.0f);
+    instance->releaseResources();
+}
+
+namespace
+{
+/** Points HOME at a temporary folder whose .lv2 holds a link to the built bundle, because the
+    framework's LV2 host only looks in ~/.lv2 and the system folders. */
+struct TemporaryLv2Home
+{
+    TemporaryLv2Home()
+    {
+        home = File::getSpecialLocation (File::tempDirectory).getNonexistentChildFile ("hm-lv2-home", {});
+        home.getChildFile (".lv2").createDirectory();
+        const File bundle (HM_LV2_PATH);
+        bundle.createSymbolicLink (home.getChildFile (".lv2").getChildFile (bundle.getFileName()), true);
+        previousHome = SystemStats::getEnvironmentVariable ("HOME", {});
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~TemporaryLv2Home()
+    {
+        setenv ("HOME", previousHome.toRawUTF8(), 1);
+        home.deleteRecursively (false);
+    }
+
+    File home;
+    String previousHome;
+};
+} // namespace
+
+// Loads the built LV2 through the framework's LV2 hosting and checks that rendering through the
+// real wrapper allocates nothing once prepared.
+TEST (HostLoad, Lv2LoadsAndProcessesWithoutAllocating)
+{
+    if (String (HM_LV2_PATH).isEmpty())
+        GTEST_SKIP() << "the LV2 is not part of this build";
+
+    TemporaryLv2Home home;
+    LV2PluginFormat format;
+    OwnedArray<PluginDescription> descriptions;
+    format.findAllTypesForFile (descriptions, JucePlugin_LV2URI);
+    ASSERT_FALSE (descriptions.isEmpty()) << "the LV2 host did not find " << JucePlugin_LV2URI;
+
+    String error;
+    auto instance = format.createInstanceFromDescription (*descriptions[0], 48000.0, 512, error);
+    ASSERT_NE (instance, nullptr) << error;
+    EXPECT_EQ (instance->getName(), "Hollowmarch_v1-0");
+    EXPECT_GE (instance->getParameters().size(), 22);
+
+    instance->prepareToPlay (48000.0, 512);
+    AudioBuffer<float> buffer (2, 512);
+    MidiBuffer midi;
+    Random r (3);
+    const auto fill = [&]
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (c, i, r.nextFloat() - 0.5f);
+    };
+
+    fill();
+    instance->processBlock (buffer, midi); // the first block may settle the host's own buffers
+
+    if (AllocationCounter::isAvailable())
+    {
+        AllocationCounter counter;
+        for (int block = 0; block < 20; ++block)
+        {
+            fill();
+            instance->processBlock (buffer, midi);
+        }
+        EXPECT_EQ (counter.allocations(), 0u);
+    }
+
+    EXPECT_TRUE (std::isfinite (buffer.getSample (1, 511)));
     instance->releaseResources();
 }
