@@ -2,7 +2,9 @@
 juce_add_module("${CMAKE_SOURCE_DIR}/qorv_dsp")
 juce_add_module("${CMAKE_SOURCE_DIR}/qorv_gui")
 
-set(HM_FORMATS)
+# The shared code needs at least one format; builds without the plug-ins keep the Standalone,
+# which is only built when asked for.
+set(HM_FORMATS Standalone)
 if(HM_BUILD_PLUGINS)
     set(HM_FORMATS VST3 LV2 Standalone)
 endif()
