@@ -66,6 +66,9 @@ bool PresetLoader::savePresetState (File file)
             }
         }
 
+        // The stream does not report a short write when its buffer is flushed, so check the size.
+        written = written && temporary.getFile().getSize() == (int64) bytes.getSize();
+
         // A short or failed write must never replace the good file (a full disk, a quota).
         if (written)
             saved = temporary.overwriteTargetFileWithTemporary();

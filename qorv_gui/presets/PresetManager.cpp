@@ -360,7 +360,18 @@ void PresetManager::applyDefaultPresetAtStartup (bool stateLoaded)
 
 bool PresetManager::saveUserPreset (const File& file)
 {
-    if (! isInsidePresetsFolder (file))
+    // Only files that a scan will catalogue; anything else is the caller's external preset, and
+    // nothing is created for it here.
+    if (! isInsidePresetsFolder (file)
+        || ! file.getFileName().matchesWildcard ("*" + extension, ! File::areFileNamesCaseSensitive()))
+        return false;
+
+    int levelsBelow = 0;
+
+    for (auto folder = file.getParentDirectory(); folder != presetsFolder && levelsBelow <= 3; folder = folder.getParentDirectory())
+        ++levelsBelow;
+
+    if (levelsBelow > 3)
         return false;
 
     if (! file.existsAsFile() && ! createFile (file))
