@@ -1,5 +1,7 @@
 #include "PresetTestSupport.h"
 
+#include "FactoryTable.h"
+
 #include <gtest/gtest.h>
 
 using namespace presets_test;
@@ -27,6 +29,27 @@ void addSmallFactoryTree (PresetManager& manager)
     auto* byDefault = addFactory (manager, "Default", 0.5f, true);
     auto* low = addFactory (manager, "Low", 0.2f);
     manager._addFactoryCategory ("Root", { byDefault, low }, { guitar }, true);
+}
+
+/** The product's factory table, registered in its order as the processor registers it. */
+void addFactoryTable (PresetManager& manager)
+{
+    std::map<String, FactoryPresetCategory*> categories;
+    float gain = 0.0f;
+
+    for (const auto& row : FactoryTable::categories())
+    {
+        Array<FactoryPreset*> presets;
+        Array<FactoryPresetCategory*> subCategories;
+
+        for (const auto& title : row.presetTitles)
+            presets.add (addFactory (manager, title, gain += 0.001f, title == FactoryTable::defaultPresetTitle));
+
+        for (const auto& path : row.subCategoryPaths)
+            subCategories.add (categories.at (path));
+
+        categories[row.path] = manager._addFactoryCategory (row.path, presets, subCategories, row.path == FactoryTable::rootCategoryPath);
+    }
 }
 
 int idOf (const PresetManager& manager, const String& title)
@@ -632,4 +655,50 @@ TEST_F (CatalogueTest, APackHoldsTheCategorysPresetFilesUnderRelativeNames)
                (StringArray { "Sub/deep.hm10", "Warm one.hm10" }));
     EXPECT_EQ (packEntries (*catalogue.userRoot),
                (StringArray { "Bass/Sub/deep.hm10", "Bass/Warm one.hm10", "top.hm10" }));
+}
+
+TEST_F (CatalogueTest, TheFactoryTableTakesIdsTenToOneHundredElevenWithDefaultAtOneHundredTen)
+{
+    for (const auto userFiles : { 0, 3 })
+    {
+        for (int i = 0; i < userFiles; ++i)
+            userFile ("user_" + String (i) + ".hm10");
+
+        auto& catalogue = build (false);
+        addFactoryTable (catalogue);
+        const auto first = 10 + userFiles;
+
+        EXPECT_EQ (catalogue.factoryPresets.size(), 102u);
+        EXPECT_EQ (catalogue.factoryPresets.begin()->first, first);
+        EXPECT_EQ (catalogue.factoryPresets.rbegin()->first, first + 101);
+        EXPECT_EQ (catalogue.factoryPresets.at (first).title, "Cowboy bebop");
+        EXPECT_EQ (catalogue.defaultPreset->title, "Default");
+        EXPECT_EQ (catalogue.defaultPreset->id, first + 100);
+        EXPECT_EQ (catalogue.factoryPresets.at (first + 101).title, "Low");
+        EXPECT_EQ (catalogue.factoryCategories.size(), 32u);
+        EXPECT_EQ (catalogue.rootFactoryCategory, &catalogue.factoryCategories.at ("Root"));
+    }
+}
+
+TEST_F (CatalogueTest, TheFactoryMenuShowsTheRootsPresetsAndCategoriesAtTopLevel)
+{
+    auto& catalogue = build (false);
+    addFactoryTable (catalogue);
+
+    PopupMenu menu;
+    StringArray used;
+    catalogue.rootFactoryCategory->addToMenu (menu, used);
+
+    StringArray topLevel;
+
+    for (PopupMenu::MenuItemIterator it (menu); it.next();)
+        topLevel.add (it.getItem().text);
+
+    EXPECT_EQ (topLevel, (StringArray { "Default", "Low", "Guitar", "Drums", "Reverb", "Delay", "Synth", "Vocals", "Bass", "Misc" }));
+    EXPECT_EQ (used.size(), 102);
+
+    const auto lines = flattenMenu (menu);
+    EXPECT_TRUE (lines.contains ("Guitar/Clean/Time-based/Flight of dragons=" + String (idOf (catalogue, "Flight of dragons"))));
+    EXPECT_TRUE (lines.contains ("Drums/Full Kit/Modulation/Loaf Eye=" + String (idOf (catalogue, "Loaf Eye"))));
+    EXPECT_TRUE (lines.contains ("Reverb/Horror/"));
 }
