@@ -202,7 +202,7 @@ float Oscillator<SampleType>::_oscValue (OscType type, float phase, const std::v
             return s;
 
         case Sine:
-            return (std::sin (oscTwoPi * phase) + 1.0f) * 0.5f;
+            return sineWave (phase);
 
         case SineTri:
             return std::asin (std::sin (oscTwoPi * phase) * s) / (2.0f * std::asin (s)) + 0.5f;
@@ -233,6 +233,25 @@ float Oscillator<SampleType>::_oscValue (OscType type, float phase, const std::v
 }
 
 template <typename SampleType>
+template <typename SampleFunction>
+void Oscillator<SampleType>::advancePhase (size_t count, SampleFunction&& atPhase)
+{
+    const auto* period = _periodVector.data();
+    const auto sampleRate = _sampleRate;
+    auto phase = _phase;
+
+    for (size_t j = 0; j < count; ++j)
+    {
+        // Sample j uses the phase before its own increment.
+        const auto c = wrappedPhase (phase);
+        phase = wrappedPhase (phase + 1.0f / (period[j] * sampleRate));
+        atPhase (j, c);
+    }
+
+    _phase = phase;
+}
+
+template <typename SampleType>
 void Oscillator<SampleType>::_getStereoVector (StereoVector& out, int n)
 {
     const auto type = _getOscTypeAndAdvanceVectorValues (n);
@@ -242,24 +261,23 @@ void Oscillator<SampleType>::_getStereoVector (StereoVector& out, int n)
 
     const auto count = (size_t) std::max (0, std::min ({ n, (int) _periodVector.size(), (int) _fitArgsVector.size(),
                                                          (int) out[0].size(), (int) out[1].size() }));
-    const auto* period = _periodVector.data();
     const auto* phaseL = _phaseLVector.data();
     const auto* phaseR = _phaseRVector.data();
     auto* left = out[0].data();
     auto* right = out[1].data();
-    const auto sampleRate = _sampleRate;
-    auto phase = _phase;
 
-    for (size_t j = 0; j < count; ++j)
-    {
-        const auto c = wrappedPhase (phase);
-        phase = wrappedPhase (phase + 1.0f / (period[j] * sampleRate));
-
-        left[j] = (SampleType) _oscValue (type, offsetPhase (phaseL[j], c), _fitArgsVector[j], 0);
-        right[j] = (SampleType) _oscValue (type, offsetPhase (phaseR[j], c), _fitArgsVector[j], 1);
-    }
-
-    _phase = phase;
+    // "Sine", the waveform every LFO of the effect runs, gets a loop of its own without the
+    // per-sample waveform dispatch; the values are the same.
+    if (type == Sine)
+        advancePhase (count, [&] (size_t j, float c) {
+            left[j] = (SampleType) sineWave (offsetPhase (phaseL[j], c));
+            right[j] = (SampleType) sineWave (offsetPhase (phaseR[j], c));
+        });
+    else
+        advancePhase (count, [&] (size_t j, float c) {
+            left[j] = (SampleType) _oscValue (type, offsetPhase (phaseL[j], c), _fitArgsVector[j], 0);
+            right[j] = (SampleType) _oscValue (type, offsetPhase (phaseR[j], c), _fitArgsVector[j], 1);
+        });
 }
 
 template <typename SampleType>
@@ -267,23 +285,19 @@ void Oscillator<SampleType>::_getScaledLeftVector (std::vector<SampleType>& out,
 {
     const auto type = _getOscTypeAndAdvanceVectorValues (n);
     const auto count = (size_t) std::max (0, std::min ({ n, (int) _periodVector.size(), (int) _fitArgsVector.size(), (int) out.size() }));
-    const auto* period = _periodVector.data();
     const auto* phaseL = _phaseLVector.data();
     const auto* minimum = _minVector.data();
     const auto* maximum = _maxVector.data();
     auto* dest = out.data();
-    const auto sampleRate = _sampleRate;
-    auto phase = _phase;
 
-    for (size_t j = 0; j < count; ++j)
-    {
-        const auto c = wrappedPhase (phase);
-        phase = wrappedPhase (phase + 1.0f / (period[j] * sampleRate));
-
-        dest[j] = (SampleType) (_oscValue (type, offsetPhase (phaseL[j], c), _fitArgsVector[j], 0) * (maximum[j] - minimum[j]) + minimum[j]);
-    }
-
-    _phase = phase;
+    if (type == Sine)
+        advancePhase (count, [&] (size_t j, float c) {
+            dest[j] = (SampleType) (sineWave (offsetPhase (phaseL[j], c)) * (maximum[j] - minimum[j]) + minimum[j]);
+        });
+    else
+        advancePhase (count, [&] (size_t j, float c) {
+            dest[j] = (SampleType) (_oscValue (type, offsetPhase (phaseL[j], c), _fitArgsVector[j], 0) * (maximum[j] - minimum[j]) + minimum[j]);
+        });
 }
 
 template class Oscillator<float>;

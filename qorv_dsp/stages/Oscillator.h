@@ -94,6 +94,9 @@ public:
         return phase;
     }
 
+    /** The "Sine" waveform, 0-1. */
+    static float sineWave (float phase) noexcept { return (std::sin (6.2831855f * phase) + 1.0f) * 0.5f; }
+
     /** An offset phase: one subtraction when the sum reaches a whole cycle. */
     static float offsetPhase (float offset, float c) noexcept
     {
@@ -102,6 +105,9 @@ public:
     }
 
 private:
+    /** Runs the running phase over count samples, handing each sample's phase to atPhase (j, c). */
+    template <typename SampleFunction>
+    void advancePhase (size_t count, SampleFunction&& atPhase);
     /** Puts the argument of the given waveform (if it has one) in _fitArgs, at its starting value. */
     void selectFitArgs (OscType type);
 
