@@ -121,10 +121,10 @@ TEST_F (CatalogueTest, UserFilesFoundAtConstructionTakeTheIdsBeforeTheFactoryPre
     EXPECT_EQ (catalogue.getPreset (later)->id, 18);
 }
 
-TEST_F (CatalogueTest, AnIdentifierWithALeadingDotKeepsIt)
+TEST (PresetManager, AnIdentifierWithALeadingDotKeepsIt)
 {
-    FakeProcessor processor;
-    PresetManager manager ({}, ".Abc", processor);
+    FakeProcessor owner;
+    PresetManager manager ({}, ".Abc", owner);
     EXPECT_EQ (manager.extension, ".abc");
     EXPECT_EQ (manager.packExtension, ".abc_pack");
 }
