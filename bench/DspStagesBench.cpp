@@ -2,8 +2,8 @@
 
 #include <qorv_dsp/qorv_dsp.h>
 
-// Each DSP stage alone at 48 kHz, stereo, 512-sample blocks, LFOs running. The counter "ns_frame"
-// is the time per stereo sample frame.
+// Each DSP stage alone at 48 kHz, stereo, 512-sample blocks, LFOs running. The counter "frame" is
+// the CPU time per stereo sample frame.
 namespace
 {
 using namespace juce;
@@ -11,6 +11,12 @@ using namespace juce::qorv_dsp;
 
 constexpr int blockSize = 512;
 constexpr double sampleRate = 48000.0;
+
+void reportTimePerFrame (benchmark::State& state)
+{
+    state.counters["frame"] = benchmark::Counter ((double) blockSize,
+                                                  benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
 
 template <typename Stage>
 void runStage (benchmark::State& state, Stage& stage)
@@ -35,8 +41,7 @@ void runStage (benchmark::State& state, Stage& stage)
         benchmark::ClobberMemory();
     }
 
-    state.counters["ns_frame"] = benchmark::Counter ((double) blockSize * 1.0e-9,
-                                                     benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    reportTimePerFrame (state);
 }
 
 void configurePhaser (Phaser<float>& phaser, int stages)
@@ -71,8 +76,7 @@ static void BM_Oscillator (benchmark::State& state)
         benchmark::DoNotOptimize (values[0].data());
     }
 
-    state.counters["ns_frame"] = benchmark::Counter ((double) blockSize * 1.0e-9,
-                                                     benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    reportTimePerFrame (state);
 }
 BENCHMARK (BM_Oscillator);
 
