@@ -2,3 +2,9 @@
 
 #include "values/Arg.cpp"
 #include "stages/Processor.cpp"
+#include "stages/Oscillator.cpp"
+#include "stages/StereoOscPanner.cpp"
+#include "stages/StereoDelay.cpp"
+#include "stages/ChorusStage.cpp"
+#include "stages/Phaser.cpp"
+#include "stages/Phlorus.cpp"

@@ -18,7 +18,10 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -26,3 +29,10 @@
 #include "stages/Processor.h"
 #include "stages/Gain.h"
 #include "stages/Mixer.h"
+#include "stages/BlockSplitter.h"
+#include "stages/Oscillator.h"
+#include "stages/StereoOscPanner.h"
+#include "stages/StereoDelay.h"
+#include "stages/ChorusStage.h"
+#include "stages/Phaser.h"
+#include "stages/Phlorus.h"

@@ -1,2 +1,14 @@
 #pragma once
 // State document, preset files and scrambler, data folder, preset catalogue.
+
+#include <atomic>
+#include <map>
+#include <memory>
+
+#include "BitShift.h"
+#include "FileCreation.h"
+#include "StateDocument.h"
+#include "FileServerManager.h"
+#include "PresetManager.h"
+#include "PresetLoader.h"
+#include "LoadStateUndoableAction.h"

@@ -1,0 +1,220 @@
+namespace juce::qorv_dsp
+{
+template <typename SampleType>
+Phaser<SampleType>::Phaser()
+{
+    // Phases in percent of a cycle, read normalised; the LFO's range stays the raw 0-1 waveform.
+    _oscillator._phaseLArg = std::make_unique<Arg<SampleType>> ("Phase (L)", "%", 0.0f, 100.0f, 0.0f);
+    _oscillator._phaseRArg = std::make_unique<Arg<SampleType>> ("Phase (R)", "%", 0.0f, 100.0f, 50.0f);
+    _oscillator._minArg = std::make_unique<FreqArg<SampleType>> (0.0f, "Freq", "Hz");
+    _oscillator._maxArg = std::make_unique<FreqArg<SampleType>> (1.0f, "Freq", "Hz");
+    _oscillator._periodArg = std::make_unique<PeriodArg_s<SampleType>> (0.1f, 4.0f, 1.0f, "Period");
+
+    _lfoValues.resize (2);
+    _allpassGains.resize (2);
+    set_numStages (10);
+}
+
+template <typename SampleType>
+void Phaser<SampleType>::resizeStageStates (int n)
+{
+    const auto count = (size_t) std::max (0, n);
+    _stageStates.resize ((size_t) _numChannels);
+
+    for (auto& row : _stageStates)
+    {
+        // Never shrunk: the room for maxStages is what lets a later count change skip allocating.
+        row.reserve (std::max (count, (size_t) maxStages));
+        row.assign (count, (SampleType) 0);
+    }
+}
+
+template <typename SampleType>
+void Phaser<SampleType>::set_numStages (int n)
+{
+    {
+        const SpinLock::ScopedLockType sl (this->lock);
+        resizeStageStates (n);
+    }
+
+    stages.setValue ((float) jlimit (1, maxStages, n), false, false);
+}
+
+template <typename SampleType>
+void Phaser<SampleType>::_prepare (const dsp::ProcessSpec& spec)
+{
+    _oscillator.prepare (spec);
+
+    this->_sampleRate = (float) spec.sampleRate;
+    _maxFreq = 0.5f * this->_sampleRate - 12.0f;
+    _piOverSampleRate = this->_pi / this->_sampleRate;
+    _numChannels = (int) spec.numChannels;
+    _blockSize = (int) spec.maximumBlockSize;
+
+    for (auto* v : { &_mixValues, &_freqValues, &_rangeValues, &_feedbackValues, &_textureValues,
+                     &_lfoValues[0], &_lfoValues[1], &_allpassGains[0], &_allpassGains[1] })
+        v->resize ((size_t) _blockSize);
+
+    _feedbackState.resize ((size_t) _numChannels);
+
+    resizeStageStates ((int) stages.getTargetValue());
+}
+
+template <typename SampleType>
+void Phaser<SampleType>::_reset()
+{
+    {
+        const SpinLock::ScopedLockType sl (_oscillator.lock);
+        _oscillator._reset();
+    }
+
+    for (auto* arg : { static_cast<Arg<SampleType>*> (&mix), static_cast<Arg<SampleType>*> (&feedbackTexture),
+                       static_cast<Arg<SampleType>*> (&centerFreq), static_cast<Arg<SampleType>*> (&range),
+                       static_cast<Arg<SampleType>*> (&feedback) })
+        arg->resetSmoothing (this->_sampleRate);
+
+    std::fill (_feedbackState.begin(), _feedbackState.end(), (SampleType) 0);
+
+    for (size_t c = 0; c < std::min ((size_t) _numChannels, _stageStates.size()); ++c)
+        std::fill (_stageStates[c].begin(), _stageStates[c].end(), (SampleType) 0);
+}
+
+template <typename SampleType>
+void Phaser<SampleType>::_process (const InBlock& in, OutBlock& out)
+{
+    const auto capacity = std::min ({ _mixValues.size(), _freqValues.size(), _rangeValues.size(), _feedbackValues.size(),
+                                      _textureValues.size(), _lfoValues[0].size(), _lfoValues[1].size(),
+                                      _allpassGains[0].size(), _allpassGains[1].size() });
+    BlockSplitter::process (in, out, capacity, [this] (const InBlock& i, OutBlock& o) { processChunk (i, o); });
+}
+
+template <typename SampleType>
+void Phaser<SampleType>::processChunk (const InBlock& in, OutBlock& out)
+{
+    const auto n = std::min (in.getNumSamples(), out.getNumSamples());
+
+    mix.readTrackingValues (_mixValues, (int) n, true);
+    feedback.readTrackingValues (_feedbackValues, (int) n, true);
+    feedbackTexture.readTrackingValues (_textureValues, (int) n, true);
+    centerFreq.readValues (_freqValues, (int) n, false, true);
+    range.readValues (_rangeValues, (int) n, false, true);
+
+    {
+        const SpinLock::ScopedLockType sl (_oscillator.lock);
+        _oscillator._getStereoVector (_lfoValues, (int) n);
+    }
+
+    const auto channels = std::min ({ in.getNumChannels(), out.getNumChannels(), (size_t) _numChannels,
+                                      _feedbackState.size(), _stageStates.size() });
+
+    if (channels == 0)
+        return;
+
+    // The corner of each sweep, as the all-pass gain G = g / (g + 1) with g = tan(f pi / rate);
+    // channel 0 follows the left LFO, every other channel the right one.
+    const auto maxFreq = _maxFreq;
+    const auto piOverSampleRate = _piOverSampleRate;
+    const auto* freqs = _freqValues.data();
+    const auto* ranges = _rangeValues.data();
+
+    for (size_t side = 0; side < std::min ((size_t) 2, channels); ++side)
+    {
+        const auto* lfo = _lfoValues[side].data();
+        auto* gains = _allpassGains[side].data();
+
+        for (size_t j = 0; j < n; ++j)
+        {
+            // The LFO (0-1) sweeps the corner +/- range octaves around the centre.
+            const auto f = std::min (maxFreq, freqs[j] * std::exp2 ((2.0f * lfo[j] - 1.0f) * ranges[j]));
+            const auto g = std::tan (f * piOverSampleRate);
+            gains[j] = g / (g + 1.0f);
+        }
+    }
+
+    // Two channels side by side, so that their independent serial chains overlap.
+    size_t c = 0;
+
+    if (channels >= 2)
+    {
+        const size_t pair[] = { 0, 1 };
+        runChain<2> (pair, in, out, n);
+        c = 2;
+    }
+
+    for (; c < channels; ++c)
+        runChain<1> (&c, in, out, n);
+}
+
+template <typename SampleType>
+template <size_t numLanes>
+void Phaser<SampleType>::runChain (const size_t* channels, const InBlock& in, OutBlock& out, size_t n)
+{
+    const SampleType* src[numLanes];
+    SampleType* dst[numLanes];
+    const SampleType* gains[numLanes];
+    SampleType* states[numLanes];
+    SampleType v[numLanes];
+
+    for (size_t lane = 0; lane < numLanes; ++lane)
+    {
+        const auto c = channels[lane];
+        src[lane] = in.getChannelPointer (c);
+        dst[lane] = out.getChannelPointer (c);
+        gains[lane] = _allpassGains[c == 0 ? 0 : 1].data();
+        states[lane] = _stageStates[c].data();
+        v[lane] = _feedbackState[c];
+    }
+
+    // Every row has the same length (set_numStages and _prepare size them together).
+    const auto numStages = _stageStates[channels[0]].size();
+    const auto* mixes = _mixValues.data();
+    const auto* feedbacks = _feedbackValues.data();
+    const auto* textures = _textureValues.data();
+
+    for (size_t j = 0; j < n; ++j)
+    {
+        const auto t = textures[j];
+        SampleType x[numLanes], h[numLanes], G[numLanes];
+
+        for (size_t lane = 0; lane < numLanes; ++lane)
+        {
+            G[lane] = gains[lane][j];
+
+            // Feedback term: a texture above 0 blends in the rectified chain output.
+            const auto b = t > 0 ? std::abs (v[lane]) * t + (t < 1.0f ? (1.0f - t) * v[lane] : 0.0f)
+                                 : v[lane];
+            x[lane] = src[lane][j] - b;
+            h[lane] = x[lane];
+        }
+
+        for (size_t k = 0; k < numStages; ++k)
+        {
+            for (size_t lane = 0; lane < numLanes; ++lane)
+            {
+                // First-order all-pass in trapezoidal (zero-delay-feedback) form.
+                auto& s = states[lane][k];
+                const auto d = (h[lane] - s) * G[lane];
+                const auto lp = s + d;
+                s = lp + d;
+                h[lane] = 2.0f * lp - h[lane];
+            }
+        }
+
+        const auto m = mixes[j];
+        const auto fb = feedbacks[j];
+
+        for (size_t lane = 0; lane < numLanes; ++lane)
+        {
+            // The dry part is the input after the feedback subtraction.
+            dst[lane][j] = x[lane] * (1.0f - m) + m * h[lane];
+            v[lane] = h[lane] * fb;
+        }
+    }
+
+    for (size_t lane = 0; lane < numLanes; ++lane)
+        _feedbackState[channels[lane]] = v[lane];
+}
+
+template class Phaser<float>;
+
+} // namespace juce::qorv_dsp
