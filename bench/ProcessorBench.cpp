@@ -2,6 +2,8 @@
 
 #include "PluginProcessor.h"
 
+#include <cstdlib>
+
 // Whole-processor cost at 48 kHz, stereo, 512-sample blocks. The counter "realtime_x" is audio
 // seconds rendered per CPU second; "ns_per_frame" the cost of one stereo sample frame.
 namespace
@@ -72,4 +74,19 @@ static void BM_ProcessorHeaviest (benchmark::State& state)
 }
 BENCHMARK (BM_ProcessorHeaviest)->Unit (benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main (int argc, char** argv)
+{
+    // Benchmarked processors keep their data folder in a temporary folder.
+    const auto dataFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                .getNonexistentChildFile ("hollowmarch-bench-data", {});
+    if (juce::SystemStats::getEnvironmentVariable ("HOLLOWMARCH_DATA_DIR", {}).isEmpty())
+        setenv ("HOLLOWMARCH_DATA_DIR", dataFolder.getFullPathName().toRawUTF8(), 1);
+
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    dataFolder.deleteRecursively();
+    return 0;
+}

@@ -1,5 +1,11 @@
 #include "PluginProcessor.h"
+#include "FactoryTable.h"
 #include "PluginEditor.h"
+#include "ProductInfo.h"
+
+#if JUCE_TARGET_HAS_BINARY_DATA
+ #include "BinaryData.h"
+#endif
 
 using namespace juce;
 
@@ -33,7 +39,10 @@ PluginProcessor::PluginProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", AudioChannelSet::stereo(), true)
                           .withOutput ("Output", AudioChannelSet::stereo(), true)),
-      modelTree (*this, &undoManager)
+      PresetLoader (&undoManager, this),
+      modelTree (*this, &undoManager),
+      fileServerManager (ProductInfo::companyName, ProductInfo::productIdentifier),
+      presetManager (fileServerManager.presetsFolder, ProductInfo::shortIdentifier, *this)
 {
     for (auto* id : listenedParameterIDs)
         modelTree.addParameterListener (id, this);
@@ -42,6 +51,9 @@ PluginProcessor::PluginProcessor()
 
     configureWetChain();
     dispatchAllParameters();
+
+    registerFactoryPresets();
+    presetManager.applyDefaultPresetAtStartup (stateLoaded);
 
     undoManager.clearUndoHistory();
 }
@@ -107,6 +119,41 @@ void PluginProcessor::configureWetChain()
 
     *wetHighPass.state = dsp::IIR::Coefficients<float> (highPassB0, highPassB1, highPassB2,
                                                         highPassA0, highPassA1, highPassA2);
+}
+
+void PluginProcessor::registerFactoryPresets()
+{
+    using FactoryPreset = qorv_gui::PresetManager::FactoryPreset;
+    using FactoryCategory = qorv_gui::PresetManager::FactoryPresetCategory;
+    std::map<String, FactoryCategory*> categories;
+
+    for (const auto& row : FactoryTable::categories())
+    {
+        Array<FactoryPreset*> presets;
+        Array<FactoryCategory*> subCategories;
+
+        for (const auto& title : row.presetTitles)
+        {
+            const char* data = nullptr;
+            int size = 0;
+           #if JUCE_TARGET_HAS_BINARY_DATA
+            data = BinaryData::getNamedResource (FactoryTable::resourceNameOf (title).toRawUTF8(), size);
+           #endif
+            presets.add (presetManager._addFactoryPreset (title, data, data != nullptr ? size : 0,
+                                                          title == FactoryTable::defaultPresetTitle));
+        }
+
+        for (const auto& path : row.subCategoryPaths)
+            subCategories.add (categories.at (path));
+
+        categories[row.path] = presetManager._addFactoryCategory (row.path, presets, subCategories,
+                                                                  row.path == FactoryTable::rootCategoryPath);
+    }
+}
+
+int PluginProcessor::create_BIT_SHIFT()
+{
+    return ProductInfo::presetBitShift;
 }
 
 void PluginProcessor::dispatchAllParameters()
@@ -237,8 +284,7 @@ void PluginProcessor::parameterChanged (const String& parameterID, float newValu
 
     dispatch (type, index, newValue);
 
-    // Placeholder until the preset catalogue exists: the modified flag only.
-    presetModified = true;
+    markPresetModified();
 
     if (labelUpdater.load() == nullptr)
         return;
@@ -390,9 +436,7 @@ void PluginProcessor::timerCallback()
 //==============================================================================
 void PluginProcessor::getStateInformation (MemoryBlock& destination)
 {
-    // Placeholder until the state document exists: the parameter tree as binary XML.
-    if (auto xml = modelTree.copyState().createXml())
-        copyXmlToBinary (*xml, destination);
+    getStateData (destination, true);
 }
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -400,16 +444,44 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     setFromStateData (data, sizeInBytes);
 }
 
+void PluginProcessor::getStateData (MemoryBlock& destination, bool includePresetReference)
+{
+    auto state = modelTree.copyState();
+    qorv_gui::StateDocument::setIdentity (state, ProductInfo::companyName, ProductInfo::productNameWithoutVersion,
+                                          ProductInfo::productVersion);
+
+    if (includePresetReference)
+    {
+        const auto reference = presetManager.presetReference();
+        qorv_gui::StateDocument::setPresetReference (state, reference, reference.isNotEmpty() && presetModified);
+    }
+
+    qorv_gui::StateDocument::write (state, destination);
+}
+
 bool PluginProcessor::setFromStateData (const void* data, int sizeInBytes)
 {
-    // Placeholder until the state document exists: the parameter tree as binary XML.
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto xml = qorv_gui::StateDocument::read (data, sizeInBytes, modelTree.state.getType());
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (modelTree.state.getType().toString()))
+    if (xml == nullptr)
         return false;
 
-    modelTree.replaceState (ValueTree::fromXml (*xml));
+    const auto newState = ValueTree::fromXml (*xml);
+
+    // Replacing the tree updates every parameter that differs. The history is cleared, except
+    // while an undo or redo step is itself applying a document: that step must survive.
+    if (undoManager.isPerformingUndoRedo())
+        modelTree.state = newState;
+    else
+        modelTree.replaceState (newState);
+
     stateLoaded = true;
+
+    const auto loadedPreset = qorv_gui::StateDocument::getLoadedPreset (newState);
+
+    if (loadedPreset.isNotEmpty())
+        presetManager.restorePresetReference (loadedPreset, qorv_gui::StateDocument::getLoadedPresetModified (newState));
+
     return true;
 }
 

@@ -16,6 +16,8 @@
     parameterChanged; value labels reach the open editor through its LabelUpdater. */
 class PluginProcessor : public juce::AudioProcessor,
                         public juce::AudioProcessorValueTreeState::Listener,
+                        public juce::qorv_gui::FileServerManager::KeyMaker,
+                        public juce::qorv_gui::PresetManager::PresetLoader,
                         private juce::Timer
 {
 public:
@@ -64,8 +66,14 @@ public:
     /** Registers (or, with nullptr, removes) the open editor's label sink. Message thread. */
     void setLabelUpdater (juce::qorv_gui::LabelUpdater* updater);
 
+    //==============================================================================
+    /** The state document: the parameter tree with identity attributes and, for the host's state
+        and undo snapshots, a reference to the loaded preset. */
+    void getStateData (juce::MemoryBlock& destination, bool includePresetReference) override;
     /** Applies a state document; false (and nothing changed) when it is rejected. */
-    bool setFromStateData (const void* data, int sizeInBytes);
+    bool setFromStateData (const void* data, int sizeInBytes) override;
+    /** Shift amount of the preset-file scrambler. */
+    int create_BIT_SHIFT() override;
 
     /** Parses a parameter ID into its type and chorus stage index; false for unknown IDs. */
     static bool parseParameterID (const juce::String& parameterID, ModelTree::ArgType& type, int& index);
@@ -73,6 +81,8 @@ public:
     //==============================================================================
     ModelTree modelTree;
     juce::UndoManager undoManager;
+    juce::qorv_gui::FileServerManager fileServerManager;
+    juce::qorv_gui::PresetManager presetManager;
 
     std::atomic<juce::qorv_gui::LabelUpdater*> labelUpdater { nullptr };
     juce::AudioBuffer<float> wetBuffer;
@@ -87,13 +97,11 @@ public:
     bool stateLoaded = false;
     bool bypassResetPending = false;
 
-    // Placeholder until the preset catalogue exists: the loaded preset's modified flag.
-    std::atomic<bool> presetModified { false };
-
 private:
     /** Applies one parameter value to its stage; shared by parameterChanged and construction. */
     void dispatch (ModelTree::ArgType type, int index, float newValue);
     void configureWetChain();
+    void registerFactoryPresets();
     void dispatchAllParameters();
     void timerCallback() override;
 

@@ -42,7 +42,7 @@ bool PresetLoader::savePresetState (File file)
     if (file.getFullPathName().isEmpty() || ! file.exists() || file.isDirectory())
         return false;
 
-    const auto wasModified = presetModified;
+    const bool wasModified = presetModified;
     clearPresetModified();
 
     MemoryBlock bytes;

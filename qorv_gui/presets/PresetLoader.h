@@ -52,7 +52,7 @@ public:
     /** The shift amount S of the preset scrambler, 0 without a shift provider. */
     int getBitShift() const;
 
-    bool presetModified = false;
+    std::atomic<bool> presetModified { false };
     PresetDisplay* display = nullptr;
     UndoManager* undoManager = nullptr;
     FileServerManager::KeyMaker* shiftProvider = nullptr;
