@@ -157,6 +157,16 @@ TEST (Phaser, MatchesThePlainAlgorithmSampleForSample)
     }
 }
 
+TEST (Phaser, RightSweepRunsHalfACycleBehindTheLeftByDefault)
+{
+    auto phaser = makePhaser ({ 10, 50.0f, 0.0f, 0.0f, 400.0f, 2.0f });
+    auto buffer = noise (2, 512);
+    render (*phaser, buffer);
+
+    for (size_t j = 0; j < 512; j += 23)
+        EXPECT_NEAR (phaser->_lfoValues[1][j], 1.0f - phaser->_lfoValues[0][j], 1.0e-6f) << "sample " << j;
+}
+
 TEST (Phaser, MixZeroWithoutFeedbackPassesTheInput)
 {
     auto phaser = makePhaser ({ 10, 0.0f, 0.0f, 0.0f, 400.0f, 3.0f });
