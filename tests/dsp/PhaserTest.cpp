@@ -145,16 +145,22 @@ TEST (Phaser, MatchesThePlainAlgorithmSampleForSample)
         { 0, 100.0f, 30.0f, 0.0f, 300.0f, 2.0f },             // no stages: x passes
     };
 
-    for (const auto& s : cases)
-    {
-        auto phaser = makePhaser (s);
-        auto input = noise (s.channels, 5000);
-        auto expected = referencePhaser (input, s, 48000.0);
+    // Both chain kernels where the processor has the fused one.
+    const bool fusedAvailable = Phaser<float>().useFusedChain;
 
-        auto buffer = input;
-        render (*phaser, buffer);
-        EXPECT_TRUE (identical (buffer, expected)) << s.stages << " stages, " << s.channels << " channels, texture " << s.texture;
-    }
+    for (const auto& s : cases)
+        for (bool fused : { false, fusedAvailable })
+        {
+            auto phaser = makePhaser (s);
+            phaser->useFusedChain = fused;
+            auto input = noise (s.channels, 5000);
+            auto expected = referencePhaser (input, s, 48000.0);
+
+            auto buffer = input;
+            render (*phaser, buffer);
+            EXPECT_TRUE (identical (buffer, expected))
+                << s.stages << " stages, " << s.channels << " channels, texture " << s.texture << (fused ? ", fused" : "");
+        }
 }
 
 TEST (Phaser, RightSweepRunsHalfACycleBehindTheLeftByDefault)
