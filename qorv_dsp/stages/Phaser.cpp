@@ -1,5 +1,114 @@
 namespace juce::qorv_dsp
 {
+#if defined(__GNUC__) && ! defined(__clang__) && (defined(__x86_64__) || defined(__i386__))
+ #define QORV_PHASER_FUSED_CHAIN 1
+#else
+ #define QORV_PHASER_FUSED_CHAIN 0
+#endif
+
+namespace
+{
+    /** What one run of the all-pass chain needs of each channel it processes side by side. */
+    template <typename SampleType, size_t numLanes>
+    struct PhaserChainLanes
+    {
+        const SampleType* src[numLanes];
+        SampleType* dst[numLanes];
+        const SampleType* gains[numLanes];
+        SampleType* states[numLanes];
+        SampleType v[numLanes];
+    };
+
+    template <typename SampleType>
+    struct PhaserChainControls
+    {
+        const SampleType* mixes;
+        const SampleType* feedbacks;
+        const SampleType* textures;
+        size_t numSamples;
+        size_t numStages;
+    };
+
+    /** The per-sample loop of the phaser. Each channel's chain is serial (every stage waits for the
+        one before, every sample for the feedback of the one before), so the channels run side by
+        side for their chains to overlap. fusedDoubling computes 2 lp - h as one fused
+        multiply-subtract: 2 lp is exact, so the single rounding gives the same bits as the
+        separate doubling and subtraction, two cycles sooner on the chain's critical path. */
+    template <bool fusedDoubling, typename SampleType, size_t numLanes>
+    forcedinline void phaserChainBody (PhaserChainLanes<SampleType, numLanes>& lanes, const PhaserChainControls<SampleType>& controls)
+    {
+        for (size_t j = 0; j < controls.numSamples; ++j)
+        {
+            const auto t = controls.textures[j];
+            SampleType x[numLanes], h[numLanes], G[numLanes];
+
+            for (size_t lane = 0; lane < numLanes; ++lane)
+            {
+                G[lane] = lanes.gains[lane][j];
+
+                // Feedback term: a texture above 0 blends in the rectified chain output.
+                const auto v = lanes.v[lane];
+                const auto b = t > 0 ? std::abs (v) * t + (t < 1.0f ? (1.0f - t) * v : 0.0f) : v;
+                x[lane] = lanes.src[lane][j] - b;
+                h[lane] = x[lane];
+            }
+
+            for (size_t k = 0; k < controls.numStages; ++k)
+            {
+                for (size_t lane = 0; lane < numLanes; ++lane)
+                {
+                    // First-order all-pass in trapezoidal (zero-delay-feedback) form.
+                    auto& s = lanes.states[lane][k];
+                    const auto d = (h[lane] - s) * G[lane];
+                    const auto lp = s + d;
+                    s = lp + d;
+
+                    if constexpr (fusedDoubling)
+                        h[lane] = std::fma ((SampleType) 2, lp, -h[lane]);
+                    else
+                        h[lane] = 2.0f * lp - h[lane];
+                }
+            }
+
+            const auto m = controls.mixes[j];
+            const auto fb = controls.feedbacks[j];
+
+            for (size_t lane = 0; lane < numLanes; ++lane)
+            {
+                // The dry part is the input after the feedback subtraction.
+                lanes.dst[lane][j] = x[lane] * (1.0f - m) + m * h[lane];
+                lanes.v[lane] = h[lane] * fb;
+            }
+        }
+    }
+
+    template <typename SampleType, size_t numLanes>
+    void runPhaserChain (PhaserChainLanes<SampleType, numLanes>& lanes, const PhaserChainControls<SampleType>& controls)
+    {
+        phaserChainBody<false> (lanes, controls);
+    }
+
+   #if QORV_PHASER_FUSED_CHAIN
+    /** The same loop for processors with fused multiply-add. Contraction is switched off so that
+        no other product is fused with its sum, which would round differently. */
+    template <typename SampleType, size_t numLanes>
+    __attribute__ ((target ("fma"), optimize ("fp-contract=off")))
+    void runFusedPhaserChain (PhaserChainLanes<SampleType, numLanes>& lanes, const PhaserChainControls<SampleType>& controls)
+    {
+        phaserChainBody<true> (lanes, controls);
+    }
+   #endif
+
+    bool processorHasFusedMultiplyAdd()
+    {
+       #if QORV_PHASER_FUSED_CHAIN
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("fma");
+       #else
+        return false;
+       #endif
+    }
+} // namespace
 template <typename SampleType>
 Phaser<SampleType>::Phaser()
 {
@@ -12,6 +121,7 @@ Phaser<SampleType>::Phaser()
 
     _lfoValues.resize (2);
     _allpassGains.resize (2);
+    useFusedChain = processorHasFusedMultiplyAdd();
     set_numStages (10);
 }
 
@@ -149,70 +259,31 @@ template <typename SampleType>
 template <size_t numLanes>
 void Phaser<SampleType>::runChain (const size_t* channels, const InBlock& in, OutBlock& out, size_t n)
 {
-    const SampleType* src[numLanes];
-    SampleType* dst[numLanes];
-    const SampleType* gains[numLanes];
-    SampleType* states[numLanes];
-    SampleType v[numLanes];
+    PhaserChainLanes<SampleType, numLanes> lanes;
 
     for (size_t lane = 0; lane < numLanes; ++lane)
     {
         const auto c = channels[lane];
-        src[lane] = in.getChannelPointer (c);
-        dst[lane] = out.getChannelPointer (c);
-        gains[lane] = _allpassGains[c == 0 ? 0 : 1].data();
-        states[lane] = _stageStates[c].data();
-        v[lane] = _feedbackState[c];
+        lanes.src[lane] = in.getChannelPointer (c);
+        lanes.dst[lane] = out.getChannelPointer (c);
+        lanes.gains[lane] = _allpassGains[c == 0 ? 0 : 1].data();
+        lanes.states[lane] = _stageStates[c].data();
+        lanes.v[lane] = _feedbackState[c];
     }
 
     // Every row has the same length (set_numStages and _prepare size them together).
-    const auto numStages = _stageStates[channels[0]].size();
-    const auto* mixes = _mixValues.data();
-    const auto* feedbacks = _feedbackValues.data();
-    const auto* textures = _textureValues.data();
+    const PhaserChainControls<SampleType> controls { _mixValues.data(), _feedbackValues.data(), _textureValues.data(),
+                                                     n, _stageStates[channels[0]].size() };
 
-    for (size_t j = 0; j < n; ++j)
-    {
-        const auto t = textures[j];
-        SampleType x[numLanes], h[numLanes], G[numLanes];
-
-        for (size_t lane = 0; lane < numLanes; ++lane)
-        {
-            G[lane] = gains[lane][j];
-
-            // Feedback term: a texture above 0 blends in the rectified chain output.
-            const auto b = t > 0 ? std::abs (v[lane]) * t + (t < 1.0f ? (1.0f - t) * v[lane] : 0.0f)
-                                 : v[lane];
-            x[lane] = src[lane][j] - b;
-            h[lane] = x[lane];
-        }
-
-        for (size_t k = 0; k < numStages; ++k)
-        {
-            for (size_t lane = 0; lane < numLanes; ++lane)
-            {
-                // First-order all-pass in trapezoidal (zero-delay-feedback) form.
-                auto& s = states[lane][k];
-                const auto d = (h[lane] - s) * G[lane];
-                const auto lp = s + d;
-                s = lp + d;
-                h[lane] = 2.0f * lp - h[lane];
-            }
-        }
-
-        const auto m = mixes[j];
-        const auto fb = feedbacks[j];
-
-        for (size_t lane = 0; lane < numLanes; ++lane)
-        {
-            // The dry part is the input after the feedback subtraction.
-            dst[lane][j] = x[lane] * (1.0f - m) + m * h[lane];
-            v[lane] = h[lane] * fb;
-        }
-    }
+   #if QORV_PHASER_FUSED_CHAIN
+    if (useFusedChain)
+        runFusedPhaserChain (lanes, controls);
+    else
+   #endif
+        runPhaserChain (lanes, controls);
 
     for (size_t lane = 0; lane < numLanes; ++lane)
-        _feedbackState[channels[lane]] = v[lane];
+        _feedbackState[channels[lane]] = lanes.v[lane];
 }
 
 template class Phaser<float>;

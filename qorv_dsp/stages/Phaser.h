@@ -46,6 +46,9 @@ public:
     /** Per-sample all-pass gains G of the left and right sweeps, worked out ahead of the chain so
         that the tangents stay out of its serial loop. */
     std::vector<std::vector<SampleType>> _allpassGains;
+    /** Runs the chain with a fused multiply-subtract where the processor has one (same bits,
+        shorter critical path); chosen at construction. */
+    bool useFusedChain = false;
 
 private:
     void processChunk (const InBlock& in, OutBlock& out);

@@ -145,16 +145,32 @@ TEST (Phaser, MatchesThePlainAlgorithmSampleForSample)
         { 0, 100.0f, 30.0f, 0.0f, 300.0f, 2.0f },             // no stages: x passes
     };
 
-    for (const auto& s : cases)
-    {
-        auto phaser = makePhaser (s);
-        auto input = noise (s.channels, 5000);
-        auto expected = referencePhaser (input, s, 48000.0);
+    // Both chain kernels where the processor has the fused one.
+    const bool fusedAvailable = Phaser<float>().useFusedChain;
 
-        auto buffer = input;
-        render (*phaser, buffer);
-        EXPECT_TRUE (identical (buffer, expected)) << s.stages << " stages, " << s.channels << " channels, texture " << s.texture;
-    }
+    for (const auto& s : cases)
+        for (bool fused : { false, fusedAvailable })
+        {
+            auto phaser = makePhaser (s);
+            phaser->useFusedChain = fused;
+            auto input = noise (s.channels, 5000);
+            auto expected = referencePhaser (input, s, 48000.0);
+
+            auto buffer = input;
+            render (*phaser, buffer);
+            EXPECT_TRUE (identical (buffer, expected))
+                << s.stages << " stages, " << s.channels << " channels, texture " << s.texture << (fused ? ", fused" : "");
+        }
+}
+
+TEST (Phaser, RightSweepRunsHalfACycleBehindTheLeftByDefault)
+{
+    auto phaser = makePhaser ({ 10, 50.0f, 0.0f, 0.0f, 400.0f, 2.0f });
+    auto buffer = noise (2, 512);
+    render (*phaser, buffer);
+
+    for (size_t j = 0; j < 512; j += 23)
+        EXPECT_NEAR (phaser->_lfoValues[1][j], 1.0f - phaser->_lfoValues[0][j], 1.0e-6f) << "sample " << j;
 }
 
 TEST (Phaser, MixZeroWithoutFeedbackPassesTheInput)

@@ -1,0 +1,50 @@
+# The factory presets: resources/presets/factory_presets.txt is turned into one scrambled .hm10
+# file per row by hollowmarch-make-presets (tools/make-presets) at build time, and those files
+# join the BinaryData table. No preset file is kept in the source tree.
+#
+# The resource table's generator checks at configure time that its inputs exist, and re-runs
+# only when its list of inputs changes. So the output names are derived here from the table,
+# placeholders stand in for them until the first build, and the table's generation is made to
+# depend on the files themselves once it has been declared (end of the top-level directory).
+set(HM_PRESET_TABLE "${CMAKE_SOURCE_DIR}/resources/presets/factory_presets.txt")
+set(HM_PRESET_DIR "${CMAKE_BINARY_DIR}/factory_presets")
+file(MAKE_DIRECTORY "${HM_PRESET_DIR}")
+
+# Adding or renaming a row changes the file list, so the table is a configure input.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${HM_PRESET_TABLE}")
+
+set(HM_GENERATED_PRESETS)
+file(STRINGS "${HM_PRESET_TABLE}" hm_preset_lines)
+foreach(line IN LISTS hm_preset_lines)
+    # Comments, category lines and malformed rows name no file; the generator reports the latter.
+    if(line MATCHES "^[ \t]*(#|$)" OR line MATCHES "^category[ \t]*\\|" OR NOT line MATCHES "\\|")
+        continue()
+    endif()
+    string(FIND "${line}" "|" bar)
+    string(SUBSTRING "${line}" 0 ${bar} title)
+    string(STRIP "${title}" title)
+    # The stem rule of FactoryTable::stemOf: lower case, spaces become underscores.
+    string(TOLOWER "${title}" stem)
+    string(REPLACE " " "_" stem "${stem}")
+    set(file "${HM_PRESET_DIR}/${stem}.hm10")
+    if(NOT EXISTS "${file}")
+        file(TOUCH "${file}")
+    endif()
+    list(APPEND HM_GENERATED_PRESETS "${file}")
+endforeach()
+
+add_custom_command(OUTPUT ${HM_GENERATED_PRESETS}
+    COMMAND hollowmarch-make-presets "${HM_PRESET_TABLE}" "${HM_PRESET_DIR}"
+    DEPENDS hollowmarch-make-presets "${HM_PRESET_TABLE}"
+    COMMENT "Generating the factory presets"
+    VERBATIM)
+
+list(APPEND HM_PRESET_FILES ${HM_GENERATED_PRESETS})
+
+function(hm_generate_binary_data_after_presets)
+    set(first_output "${CMAKE_BINARY_DIR}/juce_binarydata_HollowmarchData/JuceLibraryCode/BinaryData1.cpp")
+    if(TARGET HollowmarchData)
+        add_custom_command(OUTPUT "${first_output}" APPEND DEPENDS ${HM_GENERATED_PRESETS})
+    endif()
+endfunction()
+cmake_language(DEFER CALL hm_generate_binary_data_after_presets)
