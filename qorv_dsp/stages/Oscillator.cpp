@@ -8,24 +8,24 @@ namespace
     /** The shape argument each waveform takes. "Const" reads its level; the other shaped waveforms
         get bounds that keep their formula defined: "SineTri" needs s in (0, 1], "SineSqr" s > 0,
         "Epicycloid" s >= 0 keeps the curve inside 0-1. */
-    struct ShapeArgSpec
+    struct ShapeArgDefaults
     {
         const char* name;
         float minimum, maximum, initial;
     };
 
-    constexpr ShapeArgSpec shapeArgSpecs[] = {
+    constexpr ShapeArgDefaults shapeArgDefaults[] = {
         { "Value", 0.0f, 0.999f, 0.5f },  // Const
         { nullptr, 0.0f, 0.0f, 0.0f },    // Sine: no shape
         { "Shape", 0.01f, 1.0f, 0.5f },   // SineTri: 0 would divide by asin(0), 1 is a triangle
         { "Shape", 0.01f, 10.0f, 2.0f },  // SineSqr: larger is squarer
-        { "Shape", 0.0f, 1.0f, 0.0f },    // Teardrop: below 0.5 the drop hangs, above it stands
+        { "Shape", 0.0f, 1.0f, 0.0f },    // Teardrop: below 0.5 the curve is turned upside down
         { "Shape", 0.0f, 8.0f, 1.0f },    // Epicycloid: the rolling circle's ratio minus 1
     };
 
     bool oscHasShape (int type) noexcept
     {
-        return isPositiveAndBelow (type, (int) std::size (shapeArgSpecs)) && shapeArgSpecs[type].name != nullptr;
+        return isPositiveAndBelow (type, (int) std::size (shapeArgDefaults)) && shapeArgDefaults[type].name != nullptr;
     }
 } // namespace
 
@@ -45,7 +45,7 @@ Oscillator<SampleType>::Oscillator (OscType type, const String& name)
     for (int t = 0; t < numOscTypes; ++t)
         if (oscHasShape (t))
         {
-            const auto& shape = shapeArgSpecs[t];
+            const auto& shape = shapeArgDefaults[t];
             _shapeArgs[(size_t) t] = std::make_unique<ArgType> (shape.name, String(), shape.minimum, shape.maximum, shape.initial);
         }
 
@@ -121,7 +121,7 @@ void Oscillator<SampleType>::selectFitArgs (OscType type)
     if (oscHasShape (type))
     {
         auto* shapeArg = _shapeArgs[(size_t) type].get();
-        const auto& shape = shapeArgSpecs[type];
+        const auto& shape = shapeArgDefaults[type];
 
         // Restarted as if newly built: unlocked, its own bounds, its starting value.
         {

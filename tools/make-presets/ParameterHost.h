@@ -11,6 +11,8 @@ class ParameterHost final : public juce::AudioProcessor
 public:
     ParameterHost() = default;
 
+    using AudioProcessor::processBlock;
+
     const juce::String getName() const override { return "ParameterHost"; }
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}
