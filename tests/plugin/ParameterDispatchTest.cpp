@@ -150,9 +150,11 @@ TEST (ParameterDispatch, FreshInstanceMirrorsEveryParameter)
             EXPECT_NEAR (arg.getTargetValue(), arg._from_normalized (value), 1.0e-4f) << id;
     }
 
-    EXPECT_FLOAT_EQ (processor.driverStage.delay.getTargetValue(), 52.5f) << "DriverDelay 0.5 runs at 52.5 ms";
-    EXPECT_FLOAT_EQ (processor.phlorusStage._chorusA.predelay.getTargetValue(), 0.1f + 499.9f * 0.25f);
-    EXPECT_FLOAT_EQ (processor.driverStage._panner._oscillator._periodArg->getTargetValue(), 0.105f);
+    const auto delayPosition = processor.modelTree.getRawParameterValue ("DriverDelay")->load();
+    EXPECT_FLOAT_EQ (processor.driverStage.delay.getTargetValue(), 5.0f + 95.0f * delayPosition);
+    EXPECT_NEAR (processor.driverStage._panner._oscillator._periodArg->getTargetValue(),
+                 2.0f * processor.driverStage.delay.getTargetValue() / 1000.0f, 1.0e-6f)
+        << "the driver's panner follows its delay from the start";
 }
 
 TEST (ParameterDispatch, SameStateRendersBitIdenticalWhetherOrNotTouchedBefore)
@@ -254,13 +256,14 @@ TEST (ParameterDispatch, UnknownIDsAreIgnoredEntirely)
     processor.presetModified = false;
     RecordingLabelSink sink;
     processor.setLabelUpdater (&sink);
+    const auto mixBefore = processor.mixer.mix.getTargetValue();
 
     for (auto* id : { "Unknown", "mix", "XDepth_b", "", "_a" })
-        processor.parameterChanged (id, 0.3f);
+        processor.parameterChanged (id, 0.123f);
 
     EXPECT_FALSE (processor.presetModified.load());
     EXPECT_TRUE (sink.entries.empty());
-    EXPECT_FLOAT_EQ (processor.mixer.mix.getTargetValue(), 50.0f);
+    EXPECT_EQ (processor.mixer.mix.getTargetValue(), mixBefore);
     processor.setLabelUpdater (nullptr);
 }
 
@@ -302,6 +305,8 @@ TEST (LabelUpdates, TextsForEveryTypeWithWorkedValues)
 
     for (const auto& c : cases)
     {
+        // Start from a different value, so the case's value is a change.
+        setParameter (processor, c.id, String (c.id) == "PLayers" ? 1.0f : (c.value == 0.0f ? 1.0f : 0.0f));
         sink.entries.clear();
         setParameter (processor, c.id, c.value);
         ASSERT_EQ (sink.entries.size(), 1u) << c.id;

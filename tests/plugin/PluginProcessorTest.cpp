@@ -76,7 +76,7 @@ TEST (ModelTree, HostSeesTheParametersInOrderWithRangesAndDefaults)
         EXPECT_EQ (range.skew, 1.0f) << e.id;
         EXPECT_EQ (range.interval, e.step) << e.id;
         EXPECT_FLOAT_EQ (range.convertFrom0to1 (ranged->getDefaultValue()), e.def) << e.id;
-        EXPECT_EQ (ranged->getCurrentValueAsText(), String (e.defaultText)) << e.id;
+        EXPECT_EQ (ranged->getText (ranged->getDefaultValue(), 100), String (e.defaultText)) << e.id;
 
         switch (e.kind)
         {
@@ -157,8 +157,10 @@ TEST (PluginProcessor, MixExtremesThroughTheProcessor)
 
         const auto gain = Decibels::decibelsToGain (-12.0f);
         if (mix == 0.0f)
+        {
             for (int i = 0; i < 512; i += 31)
                 EXPECT_FLOAT_EQ (buffer.getSample (1, i), input.getSample (1, i) * gain) << i;
+        }
 
         EXPECT_FALSE (buffer.getMagnitude (0, 512) > input.getMagnitude (0, 512) * gain * 4.0f)
             << "the output stays scaled by the output gain, mix " << mix;
