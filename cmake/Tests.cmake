@@ -11,9 +11,11 @@ target_compile_definitions(HollowmarchTests PRIVATE
     HM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     HM_BINARY_DIR="${CMAKE_BINARY_DIR}"
     HM_VST3_PATH="$<$<TARGET_EXISTS:Hollowmarch_VST3>:$<TARGET_FILE_DIR:Hollowmarch_VST3>>"
+    HM_RENDER_PATH="$<TARGET_FILE:hollowmarch-render>"
     HM_LV2_PATH="$<$<TARGET_EXISTS:Hollowmarch_LV2>:$<TARGET_FILE_DIR:Hollowmarch_LV2>>")
 
-# The real-host tests load the built plug-ins, so build them first.
+# The real-host tests load the built plug-ins and the renderer tests run the tool, so build them first.
+add_dependencies(HollowmarchTests hollowmarch-render)
 foreach(format VST3 LV2)
     if(TARGET Hollowmarch_${format})
         add_dependencies(HollowmarchTests Hollowmarch_${format})

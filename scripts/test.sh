@@ -1,13 +1,31 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds everything and runs every test (GUI tests under a
-# virtual display).
+# Installs what the tests need, builds everything and runs every test: the whole suite in a
+# Release build (GUI tests under a virtual display), the concurrency tests under
+# ThreadSanitizer, and a bounded fuzzing run of the state and preset-file readers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
 
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
+echo "== Release build and the whole test suite"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build --parallel "$(nproc)"
+( cd build && xvfb-run -a ctest --output-on-failure --parallel "$(nproc)" ) | tee "$log"
 
-cd build
-xvfb-run -a ctest --output-on-failure --parallel 2
+echo "== ThreadSanitizer build: rendering, automation, resets and labels at once"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHM_SANITIZER=thread \
+      -DHM_BUILD_PLUGINS=OFF -DHM_BUILD_BENCHMARKS=OFF
+cmake --build build-tsan --target HollowmarchTests --parallel "$(nproc)"
+( cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+      xvfb-run -a ./HollowmarchTests --gtest_filter='ConcurrencyStress*:LabelUpdates*:ParameterDispatch*:WetChain*' )
+
+if [ -x scripts/fuzz.sh ]; then
+    echo "== Fuzzing the state and preset-file readers"
+    ./scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+fi
+
+total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
+echo "tests: ${total:-0} passed, 0 failed"

@@ -312,7 +312,7 @@ int main (int argc, char** argv)
     const auto options = RenderOptions::parse (args, error);
     if (! options)
     {
-        std::cerr << "hollowmarch-render: " << error << "\n" << RenderOptions::usage() << std::endl;
+        std::cerr << "hollowmarch-render: " << error << " (see --help)" << std::endl;
         return 2;
     }
 
