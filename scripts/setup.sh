@@ -13,5 +13,7 @@ mkdir -p "$HOME/.vst3" "$HOME/.lv2"
 rm -rf "$HOME/.vst3/Hollowmarch_v1-0.vst3" "$HOME/.lv2/Hollowmarch_v1-0.lv2"
 cp -r "$ART/VST3/Hollowmarch_v1-0.vst3" "$HOME/.vst3/"
 cp -r "$ART/LV2/Hollowmarch_v1-0.lv2" "$HOME/.lv2/"
+mkdir -p "$HOME/.local/bin"
+cp build/hollowmarch-render "$HOME/.local/bin/"
 
 ./scripts/main-job.sh
