@@ -33,6 +33,62 @@ constexpr float highPassB0 = 0.9889791f, highPassB1 = -1.9779582f, highPassB2 = 
 constexpr float highPassA0 = 1.0f, highPassA1 = -1.9778367f, highPassA2 = 0.97807974f;
 
 constexpr int labelRefreshIntervalMs = 30;
+
+// The parameter tree's own names for the children that hold the parameters.
+const Identifier parameterChildType { "PARAM" }, parameterIdProperty { "id" }, parameterValueProperty { "value" };
+
+/** Shapes a document's tree so that applying it gives every parameter a value it can hold and
+    leaves the tree holding exactly the parameters' values. A child without a value, or with one
+    that is not a number, stands for the parameter's default; any other value is clamped and
+    snapped as the parameter would, so the tree's next flush finds nothing to record as an edit.
+    A parameter the document lacks gets a child with its current value, so it keeps that value
+    instead of falling back to its default. */
+void conformToParameters (ValueTree& incoming, AudioProcessorValueTreeState& parameters)
+{
+    for (auto child : incoming)
+    {
+        auto* parameter = parameters.getParameter (child[parameterIdProperty].toString());
+
+        if (parameter == nullptr)
+            continue;
+
+        const auto& range = parameter->getNormalisableRange();
+        const auto value = (double) child.getProperty (parameterValueProperty, std::numeric_limits<double>::quiet_NaN());
+        const auto normalised = std::isnan (value) ? parameter->getDefaultValue()
+                                                   : parameter->convertTo0to1 ((float) jlimit ((double) range.start, (double) range.end, value));
+        child.setProperty (parameterValueProperty, parameter->convertFrom0to1 (normalised), nullptr);
+    }
+
+    for (const auto& id : ModelTree::allParameterIDs())
+    {
+        if (incoming.getChildWithProperty (parameterIdProperty, id).isValid())
+            continue;
+
+        const auto current = parameters.getRawParameterValue (id)->load();
+        incoming.appendChild (ValueTree (parameterChildType, { { parameterIdProperty, id }, { parameterValueProperty, current } }),
+                              nullptr);
+    }
+}
+
+/** Undo records of parameter edits point at the children of the live tree. Moving those children,
+    with the incoming properties, into the tree that replaces the live one keeps the records of
+    edits made after a preset load working when that load is undone and redone. */
+void carryOverLiveChildren (ValueTree& incoming, ValueTree& live)
+{
+    for (int i = 0; i < incoming.getNumChildren(); ++i)
+    {
+        const auto replacement = incoming.getChild (i);
+        auto existing = live.getChildWithProperty (parameterIdProperty, replacement[parameterIdProperty]);
+
+        if (! replacement.hasProperty (parameterIdProperty) || ! existing.hasType (replacement.getType()))
+            continue;
+
+        live.removeChild (existing, nullptr);
+        existing.copyPropertiesAndChildrenFrom (replacement, nullptr);
+        incoming.removeChild (i, nullptr);
+        incoming.addChild (existing, i, nullptr);
+    }
+}
 } // namespace
 
 PluginProcessor::PluginProcessor()
@@ -461,19 +517,28 @@ void PluginProcessor::getStateData (MemoryBlock& destination, bool includePreset
 
 bool PluginProcessor::setFromStateData (const void* data, int sizeInBytes)
 {
-    auto xml = qorv_gui::StateDocument::read (data, sizeInBytes, modelTree.state.getType());
+    auto xml = qorv_gui::StateDocument::read (data, sizeInBytes, ModelTree::stateType);
 
     if (xml == nullptr)
         return false;
 
-    const auto newState = ValueTree::fromXml (*xml);
+    // A root that differs only in case is accepted, but the tree keeps its own type, so that
+    // later documents are written with the right root.
+    xml->setTagName (ModelTree::stateType.toString());
+    auto newState = ValueTree::fromXml (*xml);
+    conformToParameters (newState, modelTree);
 
     // Replacing the tree updates every parameter that differs. The history is cleared, except
     // while an undo or redo step is itself applying a document: that step must survive.
     if (undoManager.isPerformingUndoRedo())
+    {
+        carryOverLiveChildren (newState, modelTree.state);
         modelTree.state = newState;
+    }
     else
+    {
         modelTree.replaceState (newState);
+    }
 
     stateLoaded = true;
 

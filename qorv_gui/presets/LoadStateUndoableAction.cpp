@@ -28,6 +28,11 @@ bool LoadAction::undo()
     if (loader == nullptr)
         return false;
 
+    // Redo returns to the state as it is now: the load's result with the preset reference the
+    // catalogue gave it afterwards. The bare preset document names no preset, so redoing with it
+    // would leave the selection where the undo put it.
+    loader->getStateData (newState, true);
+
     // The state before the load may not match any preset, so the bar shows "New" until the
     // restored preset reference (or the next reset) says otherwise.
     if (loader->display != nullptr)
