@@ -33,9 +33,18 @@ foreach(line IN LISTS hm_preset_lines)
     list(APPEND HM_GENERATED_PRESETS "${file}")
 endforeach()
 
+# Sanitizer and fuzzing builds can borrow the generator of a plain build instead of compiling
+# their own, instrumented copy of everything it links.
+set(HM_PRESET_GENERATOR "" CACHE FILEPATH "An already built hollowmarch-make-presets to use instead of building one")
+if(HM_PRESET_GENERATOR)
+    set(hm_preset_generator "${HM_PRESET_GENERATOR}")
+else()
+    set(hm_preset_generator hollowmarch-make-presets)
+endif()
+
 add_custom_command(OUTPUT ${HM_GENERATED_PRESETS}
-    COMMAND hollowmarch-make-presets "${HM_PRESET_TABLE}" "${HM_PRESET_DIR}"
-    DEPENDS hollowmarch-make-presets "${HM_PRESET_TABLE}"
+    COMMAND "${hm_preset_generator}" "${HM_PRESET_TABLE}" "${HM_PRESET_DIR}"
+    DEPENDS "${hm_preset_generator}" "${HM_PRESET_TABLE}"
     COMMENT "Generating the factory presets"
     VERBATIM)
 

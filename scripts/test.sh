@@ -17,7 +17,7 @@ cmake --build build --parallel "$(nproc)"
 
 echo "== ThreadSanitizer build: rendering, automation, resets and labels at once"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHM_SANITIZER=thread \
-      -DHM_BUILD_PLUGINS=OFF -DHM_BUILD_BENCHMARKS=OFF
+      -DHM_BUILD_PLUGINS=OFF -DHM_BUILD_BENCHMARKS=OFF -DHM_PRESET_GENERATOR="$(pwd)/build/hollowmarch-make-presets"
 cmake --build build-tsan --target HollowmarchTests --parallel "$(nproc)"
 ( cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
       xvfb-run -a ./HollowmarchTests --gtest_filter='ConcurrencyStress*:LabelUpdates*:ParameterDispatch*:WetChain*' )
