@@ -1,9 +1,9 @@
 # -DHM_SANITIZER=thread|address, one build folder each.
 if(HM_SANITIZER STREQUAL "thread")
-    add_compile_options(-fsanitize=thread -g -fno-omit-frame-pointer)
+    add_compile_options(-fsanitize=thread -g1 -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
 elseif(HM_SANITIZER STREQUAL "address")
-    add_compile_options(-fsanitize=address,undefined -g -fno-omit-frame-pointer)
+    add_compile_options(-fsanitize=address,undefined -g1 -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 elseif(NOT HM_SANITIZER STREQUAL "")
     message(FATAL_ERROR "HM_SANITIZER must be thread, address or empty")

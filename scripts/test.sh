@@ -16,7 +16,8 @@ cmake --build build --parallel "$(nproc)"
 ( cd build && xvfb-run -a ctest --output-on-failure --parallel "$(nproc)" ) | tee "$log"
 
 echo "== ThreadSanitizer build: rendering, automation, resets and labels at once"
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHM_SANITIZER=thread \
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" \
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DHM_SANITIZER=thread \
       -DHM_BUILD_PLUGINS=OFF -DHM_BUILD_BENCHMARKS=OFF -DHM_PRESET_GENERATOR="$(pwd)/build/hollowmarch-make-presets"
 cmake --build build-tsan --target HollowmarchTests --parallel "$(nproc)"
 ( cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
