@@ -57,6 +57,13 @@ target_link_libraries(Hollowmarch
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
+# Reproducible floating point: a product is fused with a sum only where the code asks for it
+# (std::fma), never by the compiler, whatever instruction set a function is built for. The DSP
+# stages' output is pinned down bit for bit.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(Hollowmarch PUBLIC -ffp-contract=off)
+endif()
+
 if(TARGET HollowmarchData)
     target_link_libraries(Hollowmarch PRIVATE HollowmarchData)
     target_include_directories(Hollowmarch PUBLIC "$<TARGET_PROPERTY:HollowmarchData,INTERFACE_INCLUDE_DIRECTORIES>")

@@ -32,6 +32,7 @@
 #include "stages/BlockSplitter.h"
 #include "stages/Oscillator.h"
 #include "stages/StereoOscPanner.h"
+#include "stages/InterpolatingDelayLine.h"
 #include "stages/StereoDelay.h"
 #include "stages/ChorusStage.h"
 #include "stages/Phaser.h"

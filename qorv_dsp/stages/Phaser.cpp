@@ -8,13 +8,16 @@ namespace juce::qorv_dsp
 
 namespace
 {
-    /** What one run of the all-pass chain needs of each channel it processes side by side. */
+    /** What one run of the all-pass chain needs of each channel it processes side by side. A
+        lane either works out its sweep's all-pass gains as it goes (lfo set; they are also
+        stored in gains for other channels on the same sweep) or reads them from gains. */
     template <typename SampleType, size_t numLanes>
     struct PhaserChainLanes
     {
         const SampleType* src[numLanes];
         SampleType* dst[numLanes];
-        const SampleType* gains[numLanes];
+        const SampleType* lfo[numLanes];
+        SampleType* gains[numLanes];
         SampleType* states[numLanes];
         SampleType v[numLanes];
     };
@@ -25,20 +28,94 @@ namespace
         const SampleType* mixes;
         const SampleType* feedbacks;
         const SampleType* textures;
+        const SampleType* freqs;
+        const SampleType* ranges;
+        SampleType maxFreq;
+        SampleType piOverSampleRate;
         size_t numSamples;
         size_t numStages;
     };
 
+    template <typename SampleType>
+    forcedinline bool sameBits (SampleType a, SampleType b) noexcept
+    {
+        return std::memcmp (&a, &b, sizeof (SampleType)) == 0;
+    }
+
+    /** The all-pass gain G = g / (g + 1), g = tan (f pi / rate), of one sweep, remembering its
+        last inputs: a frozen LFO asks for the same value again, and the tangent is then not
+        worked out a second time (the same inputs give the same bits). */
+    template <typename SampleType>
+    struct PhaserSweepGain
+    {
+        SampleType freq = 0, range = 0, lfo = 0, gain = 0;
+        bool known = false;
+
+        forcedinline SampleType operator() (SampleType centre, SampleType octaves, SampleType sweep,
+                                            const PhaserChainControls<SampleType>& controls) noexcept
+        {
+            if (known && sameBits (centre, freq) && sameBits (octaves, range) && sameBits (sweep, lfo))
+                return gain;
+
+            known = true;
+            freq = centre;
+            range = octaves;
+            lfo = sweep;
+
+            // The LFO (0-1) sweeps the corner +/- range octaves around the centre.
+            const auto f = std::min (controls.maxFreq, centre * std::exp2 ((2.0f * sweep - 1.0f) * octaves));
+            const auto g = std::tan (f * controls.piOverSampleRate);
+            gain = g / (g + 1.0f);
+            return gain;
+        }
+    };
+
+    /** Works out sample j's gains of the lanes that compute their own. A lane whose sweep is at
+        the same point as the lane before it (left and right in phase) takes that lane's gain. */
+    template <typename SampleType, size_t numLanes>
+    forcedinline void computePhaserGains (PhaserChainLanes<SampleType, numLanes>& lanes, const PhaserChainControls<SampleType>& controls,
+                                          PhaserSweepGain<SampleType>* sweepGains, size_t j) noexcept
+    {
+        for (size_t lane = 0; lane < numLanes; ++lane)
+        {
+            if (lanes.lfo[lane] == nullptr)
+                continue;
+
+            const auto sweep = lanes.lfo[lane][j];
+
+            if (lane > 0 && lanes.lfo[lane - 1] != nullptr && sameBits (sweep, lanes.lfo[lane - 1][j]))
+                lanes.gains[lane][j] = lanes.gains[lane - 1][j];
+            else
+                lanes.gains[lane][j] = sweepGains[lane] (controls.freqs[j], controls.ranges[j], sweep, controls);
+        }
+    }
+
+    /** How many samples ahead of the chain the gains are worked out. */
+    constexpr size_t phaserGainLookahead = 2;
+
     /** The per-sample loop of the phaser. Each channel's chain is serial (every stage waits for the
         one before, every sample for the feedback of the one before), so the channels run side by
-        side for their chains to overlap. fusedDoubling computes 2 lp - h as one fused
-        multiply-subtract: 2 lp is exact, so the single rounding gives the same bits as the
-        separate doubling and subtraction, two cycles sooner on the chain's critical path. */
+        side for their chains to overlap, and the gains of a sample a little ahead (exponential,
+        tangent, division: independent of the chain) are worked out in the same pass, where they
+        fill the time the chain spends waiting on itself.
+
+        fusedDoubling computes 2 lp - h as one fused multiply-subtract: 2 lp is exact, so the
+        single rounding gives the same bits as the separate doubling and subtraction, two cycles
+        sooner on the chain's critical path. */
     template <bool fusedDoubling, typename SampleType, size_t numLanes>
     forcedinline void phaserChainBody (PhaserChainLanes<SampleType, numLanes>& lanes, const PhaserChainControls<SampleType>& controls)
     {
-        for (size_t j = 0; j < controls.numSamples; ++j)
+        const auto n = controls.numSamples;
+        PhaserSweepGain<SampleType> sweepGains[numLanes];
+
+        for (size_t j = 0; j < std::min (phaserGainLookahead, n); ++j)
+            computePhaserGains (lanes, controls, sweepGains, j);
+
+        for (size_t j = 0; j < n; ++j)
         {
+            if (j + phaserGainLookahead < n)
+                computePhaserGains (lanes, controls, sweepGains, j + phaserGainLookahead);
+
             const auto t = controls.textures[j];
             SampleType x[numLanes], h[numLanes], G[numLanes];
 
@@ -220,59 +297,43 @@ void Phaser<SampleType>::processChunk (const InBlock& in, OutBlock& out)
     if (channels == 0)
         return;
 
-    // The corner of each sweep, as the all-pass gain G = g / (g + 1) with g = tan(f pi / rate);
-    // channel 0 follows the left LFO, every other channel the right one.
-    const auto maxFreq = _maxFreq;
-    const auto piOverSampleRate = _piOverSampleRate;
-    const auto* freqs = _freqValues.data();
-    const auto* ranges = _rangeValues.data();
-
-    for (size_t side = 0; side < std::min ((size_t) 2, channels); ++side)
-    {
-        const auto* lfo = _lfoValues[side].data();
-        auto* gains = _allpassGains[side].data();
-
-        for (size_t j = 0; j < n; ++j)
-        {
-            // The LFO (0-1) sweeps the corner +/- range octaves around the centre.
-            const auto f = std::min (maxFreq, freqs[j] * std::exp2 ((2.0f * lfo[j] - 1.0f) * ranges[j]));
-            const auto g = std::tan (f * piOverSampleRate);
-            gains[j] = g / (g + 1.0f);
-        }
-    }
-
-    // Two channels side by side, so that their independent serial chains overlap.
+    // Two channels side by side, so that their independent serial chains overlap. Channel 0
+    // follows the left LFO, every other channel the right one; the right sweep's gains, worked
+    // out with channel 1, are read back by the channels after it.
     size_t c = 0;
 
     if (channels >= 2)
     {
         const size_t pair[] = { 0, 1 };
-        runChain<2> (pair, in, out, n);
+        runChain<2> (pair, in, out, n, true);
         c = 2;
     }
 
     for (; c < channels; ++c)
-        runChain<1> (&c, in, out, n);
+        runChain<1> (&c, in, out, n, c < 2);
 }
 
 template <typename SampleType>
 template <size_t numLanes>
-void Phaser<SampleType>::runChain (const size_t* channels, const InBlock& in, OutBlock& out, size_t n)
+void Phaser<SampleType>::runChain (const size_t* channels, const InBlock& in, OutBlock& out, size_t n, bool computeGains)
 {
     PhaserChainLanes<SampleType, numLanes> lanes;
 
     for (size_t lane = 0; lane < numLanes; ++lane)
     {
         const auto c = channels[lane];
+        const auto side = c == 0 ? 0 : 1;
         lanes.src[lane] = in.getChannelPointer (c);
         lanes.dst[lane] = out.getChannelPointer (c);
-        lanes.gains[lane] = _allpassGains[c == 0 ? 0 : 1].data();
+        lanes.lfo[lane] = computeGains ? _lfoValues[(size_t) side].data() : nullptr;
+        lanes.gains[lane] = _allpassGains[(size_t) side].data();
         lanes.states[lane] = _stageStates[c].data();
         lanes.v[lane] = _feedbackState[c];
     }
 
     // Every row has the same length (set_numStages and _prepare size them together).
     const PhaserChainControls<SampleType> controls { _mixValues.data(), _feedbackValues.data(), _textureValues.data(),
+                                                     _freqValues.data(), _rangeValues.data(), _maxFreq, _piOverSampleRate,
                                                      n, _stageStates[channels[0]].size() };
 
    #if QORV_PHASER_FUSED_CHAIN

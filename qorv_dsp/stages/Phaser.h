@@ -43,8 +43,8 @@ public:
     std::vector<SampleType> _feedbackState;
     std::vector<std::vector<SampleType>> _stageStates;
     std::vector<std::vector<SampleType>> _lfoValues;
-    /** Per-sample all-pass gains G of the left and right sweeps, worked out ahead of the chain so
-        that the tangents stay out of its serial loop. */
+    /** Per-sample all-pass gains G of the left and right sweeps, worked out a few samples ahead
+        of the chain in its loop, and read back by channels after the second. */
     std::vector<std::vector<SampleType>> _allpassGains;
     /** Runs the chain with a fused multiply-subtract where the processor has one (same bits,
         shorter critical path); chosen at construction. */
@@ -54,8 +54,10 @@ private:
     void processChunk (const InBlock& in, OutBlock& out);
     /** Gives _stageStates _numChannels rows of n zeroed states, keeping room for maxStages. */
     void resizeStageStates (int n);
+    /** Runs the chain of the given channels side by side; computeGains: the lanes work out their
+        sweeps' gains (else they read those of an earlier run). */
     template <size_t numLanes>
-    void runChain (const size_t* channels, const InBlock& in, OutBlock& out, size_t n);
+    void runChain (const size_t* channels, const InBlock& in, OutBlock& out, size_t n, bool computeGains);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Phaser)
 };

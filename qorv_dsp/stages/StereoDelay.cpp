@@ -93,7 +93,7 @@ void StereoDelay<SampleType>::processChunk (const InBlock& in, OutBlock& out)
     for (size_t c = 0; c < std::min (in.getNumChannels(), wetChannels); ++c)
         FloatVectorOperations::copy (_wetBuffer.getWritePointer ((int) c), in.getChannelPointer (c), (int) n);
 
-    if (in.getNumChannels() < 2 || wetChannels < 2)
+    if (in.getNumChannels() < 2 || wetChannels < 2 || _delayLine.getNumChannels() < 2)
         return;
 
     if (constantDelay && _delayValues[0] != _lastDelay)
@@ -109,22 +109,42 @@ void StereoDelay<SampleType>::processChunk (const InBlock& in, OutBlock& out)
     const auto* feedbacks = _feedbackValues.data();
     const auto* delays = _delayValues.data();
 
-    for (size_t i = 0; i < n; ++i)
+    // Runs of samples at one delay; while the delay ramps it is re-applied before every sample
+    // (which may enlarge the line), so each run takes the line's positions afresh.
+    for (size_t start = 0; start < n;)
     {
-        // While the delay ramps it is re-applied before every sample.
-        if (! constantDelay && delays[i] != _lastDelay)
+        if (! constantDelay && delays[start] != _lastDelay)
         {
-            _lastDelay = delays[i];
+            _lastDelay = delays[start];
             _applyDelay (_lastDelay);
         }
 
-        const auto f = feedbacks[i];
-        const auto left = _delayLine.popSample (0);
-        const auto right = _delayLine.popSample (1);
-        _delayLine.pushSample (0, inL[i] - f * left);
-        _delayLine.pushSample (1, inR[i] - f * right);
-        wetL[i] = left;
-        wetR[i] = right;
+        auto end = start + 1;
+
+        if (constantDelay)
+            end = n;
+        else
+            while (end < n && delays[end] == _lastDelay)
+                ++end;
+
+        const auto lineDelay = _delayLine.getSplitDelay();
+        auto left = _delayLine.channel (0);
+        auto right = _delayLine.channel (1);
+
+        for (auto i = start; i < end; ++i)
+        {
+            const auto f = feedbacks[i];
+            const auto l = left.pop (lineDelay);
+            const auto r = right.pop (lineDelay);
+            left.push (inL[i] - f * l);
+            right.push (inR[i] - f * r);
+            wetL[i] = l;
+            wetR[i] = r;
+        }
+
+        _delayLine.restore (0, left);
+        _delayLine.restore (1, right);
+        start = end;
     }
 
     auto wet = dsp::AudioBlock<SampleType> (_wetBuffer).getSubBlock (0, n);

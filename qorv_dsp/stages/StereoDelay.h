@@ -15,6 +15,7 @@ class StereoDelay : public Processor<SampleType>
 public:
     using typename Processor<SampleType>::InBlock;
     using typename Processor<SampleType>::OutBlock;
+    using DelayLine = InterpolatingDelayLine<SampleType>;
 
     StereoDelay() = default;
 
@@ -27,7 +28,7 @@ public:
         when the delay does not fit in its room. */
     void _applyDelay (float milliseconds);
 
-    dsp::DelayLine<SampleType, dsp::DelayLineInterpolationTypes::Linear> _delayLine;
+    DelayLine _delayLine;
     StereoOscPanner<SampleType> _panner;
     Mixer<SampleType> _mixer;
     Arg<SampleType> delay { "Delay", "ms", 5.0f, 500.0f, 200.0f };

@@ -1,5 +1,7 @@
 #include "StageTestSupport.h"
 
+#include <functional>
+
 using namespace stagetest;
 
 namespace
@@ -25,6 +27,65 @@ void holdLfoAtTop (ChorusStage<float>& chorus)
     chorus._oscillator._fitArgs[0]->lockAt (1.0f);
 }
 
+/** The chorus written out plainly with the framework's delay line, one channel after the other
+    and one sample at a time: push, set the delay unless it is negative, pop. Its values and LFO
+    come block by block from a twin stage set up like the one under test. */
+struct PlainChorus
+{
+    ChorusStage<float> twin { 524.0f };
+    dsp::DelayLine<float, dsp::DelayLineInterpolationTypes::Linear> line;
+    std::vector<float> feedbackState;
+
+    void prepare (const dsp::ProcessSpec& spec)
+    {
+        twin.prepare (spec);
+        line.setMaximumDelayInSamples ((int) (spec.sampleRate * (524.0 / 1000.0)) + 4);
+        line.prepare (spec);
+        feedbackState.assign (spec.numChannels, 0.0f);
+    }
+
+    void process (AudioBuffer<float>& buffer, int start, int n)
+    {
+        twin.mix.readTrackingValues (twin._mixValues, n, true);
+        twin.feedback.readTrackingValues (twin._feedbackValues, n, true);
+        twin.depth.readValues (twin._depthValues, n, false, true);
+        twin.predelay.readValues (twin._predelayValues, n, false, true);
+        {
+            const SpinLock::ScopedLockType sl (twin._oscillator.lock);
+            twin._oscillator._getStereoVector (twin._lfoValues, n);
+        }
+
+        const auto room = (float) line.getMaximumDelayInSamples();
+        const auto samplesPerMs = twin._samplesPerMs;
+
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+        {
+            auto g = feedbackState[(size_t) c];
+
+            for (int j = 0; j < n; ++j)
+            {
+                const auto x = buffer.getSample (c, start + j);
+                line.pushSample (c, x - g);
+
+                const auto p = twin._predelayValues[(size_t) j];
+                const auto lfo = twin._lfoValues[c == 0 ? 0 : 1][(size_t) j];
+                const auto d = (std::min (524.0f - p, twin._depthValues[(size_t) j]) * lfo + p) * samplesPerMs;
+
+                if (d >= 0)
+                    line.setDelay (std::min (d, room));
+
+                const auto y = line.popSample (c);
+                const auto m = twin._mixValues[(size_t) j];
+                const auto f = twin._feedbackValues[(size_t) j];
+                buffer.setSample (c, start + j, (m * y + x * (1.0f - m)) / (std::abs (f) + 1.0f));
+                g = y * f;
+            }
+
+            feedbackState[(size_t) c] = g;
+        }
+    }
+};
+
 int firstNonZero (const AudioBuffer<float>& b, int channel)
 {
     for (int i = 0; i < b.getNumSamples(); ++i)
@@ -34,6 +95,88 @@ int firstNonZero (const AudioBuffer<float>& b, int channel)
     return -1;
 }
 } // namespace
+
+TEST (ChorusStage, MatchesThePlainAlgorithmSampleForSample)
+{
+    struct Case
+    {
+        const char* what;
+        int channels;
+        std::vector<int> blockSizes;
+        std::function<void (ChorusStage<float>&)> configure;
+        std::function<void (ChorusStage<float>&, int block)> automate;
+    };
+
+    const auto sweep = [] (ChorusStage<float>& c) {
+        c.mix.lockAt (100.0f);
+        c.predelay.setRange (0.1f, 500.0f);
+        c.depth.setRange (0.0f, 24.0f);
+        c.predelay.setValue (6.0f, false, false);
+        c.depth.setValue (12.0f, false, false);
+        c.feedback.setValue (70.0f, false, false);
+        c._oscillator._periodArg->setValue (0.05f, false, false);
+    };
+
+    const auto noAutomation = [] (ChorusStage<float>&, int) {};
+
+    const Case cases[] = {
+        { "swept, fully wet", 2, { 512 }, sweep, noAutomation },
+        { "partial mix, three channels, odd blocks", 3, { 1, 37, 512, 129 },
+          [&] (ChorusStage<float>& c) { sweep (c); c.mix.setValue (40.0f, false, false); }, noAutomation },
+        { "mono", 1, { 512 }, sweep, noAutomation },
+        { "ramps while running", 2, { 300, 512 }, sweep,
+          [] (ChorusStage<float>& c, int block) {
+              if (block == 3)
+                  c.predelay.setValue (400.0f, false, true);
+              if (block == 9)
+                  c.depth.setValue (24.0f, false, true);
+              if (block == 14)
+                  c.feedback.setValue (0.0f, false, true);
+          } },
+        { "negative delays keep the previous delay", 2, { 200, 512, 77 },
+          [&] (ChorusStage<float>& c) {
+              // An LFO held below its range: the delay is negative while the predelay is short.
+              sweep (c);
+              c._oscillator.set_oscType (Const);
+              c._oscillator._fitArgs[0]->lockAt (-0.5f);
+              c.predelay.setValue (1.0f, false, false);
+          },
+          [] (ChorusStage<float>& c, int block) {
+              if (block == 2)
+                  c.predelay.setValue (12.0f, false, true); // crosses 6 ms, where the delay turns positive
+              if (block == 20)
+                  c.predelay.setValue (2.0f, false, true);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        ChorusStage<float> stage (524.0f);
+        PlainChorus reference;
+        c.configure (stage);
+        c.configure (reference.twin);
+        stage.prepare (makeSpec (48000.0, 512, c.channels));
+        reference.prepare (makeSpec (48000.0, 512, c.channels));
+
+        const auto input = noise (c.channels, 24000);
+        auto actual = input, expected = input;
+        dsp::AudioBlock<float> whole (actual);
+
+        for (int start = 0, k = 0; start < input.getNumSamples(); ++k)
+        {
+            c.automate (stage, k);
+            c.automate (reference.twin, k);
+
+            const auto n = std::min (c.blockSizes[(size_t) k % c.blockSizes.size()], input.getNumSamples() - start);
+            auto block = whole.getSubBlock ((size_t) start, (size_t) n);
+            stage.process (dsp::ProcessContextReplacing<float> (block));
+            reference.process (expected, start, n);
+            start += n;
+        }
+
+        EXPECT_TRUE (identical (actual, expected)) << c.what;
+    }
+}
 
 TEST (ChorusStage, DepthZeroGivesTheFixedPredelay)
 {

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "ModelTree.h"
+
+using namespace juce;
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+/** A new instance of the built VST3, created through the framework's VST3 hosting. */
+std::unique_ptr<AudioPluginInstance> createVst3Instance()
+{
+    // The module lives in <bundle>.vst3/Contents/<architecture>/.
+    const auto bundle = File (HM_VST3_PATH).getParentDirectory().getParentDirectory();
+    VST3PluginFormat format;
+    OwnedArray<PluginDescription> types;
+    format.findAllTypesForFile (types, bundle.getFullPathName());
+
+    if (types.isEmpty())
+        return nullptr;
+
+    String error;
+    return format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+}
+
+AudioProcessorParameter* parameterNamed (AudioPluginInstance& instance, const String& id)
+{
+    for (auto* parameter : instance.getParameters())
+        if (parameter->getName (100) == id)
+            return parameter;
+
+    return nullptr;
+}
+
+/** Fills the buffer with noise that depends only on the block number. */
+void fillBlock (AudioBuffer<float>& buffer, int blockNumber)
+{
+    Random random (1000 + blockNumber);
+
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (c, i, random.nextFloat() - 0.5f);
+}
+} // namespace
+
+// The host's project round trip through the real VST3 wrapper: parameters set on one instance,
+// its state saved, restored into a fresh instance, which then holds the same values and renders
+// the same input to the same samples.
+TEST (HostStateRoundTrip, Vst3RestoresEveryParameterAndRendersBitIdentically)
+{
+    if (String (HM_VST3_PATH).isEmpty())
+        GTEST_SKIP() << "the VST3 is not part of this build";
+
+    auto original = createVst3Instance();
+    ASSERT_NE (original, nullptr);
+
+    // Plain values on the parameters' steps, away from the defaults and the default preset.
+    const std::pair<const char*, float> settings[] = {
+        { "Mix", 0.73f },       { "OutputGain", 0.41f }, { "DriverFeedback", 0.62f }, { "DriverDelay", 0.27f },
+        { "CEnabled_b", 0.0f }, { "CDepth_a", 0.88f },   { "CPeriod_b", 0.15f },      { "Stereo", 0.0f },
+        { "TFeedback", 0.44f }, { "PPeriod", 0.2f },     { "TFeedbackTexture", 0.35f },
+        { "PLayers", 8.0f / 11.0f }, // 9 layers
+    };
+
+    for (const auto& [id, value] : settings)
+    {
+        auto* parameter = parameterNamed (*original, id);
+        ASSERT_NE (parameter, nullptr) << id;
+        parameter->setValueNotifyingHost (value);
+    }
+
+    // The wrapper hands parameter changes to the plug-in with the next blocks; these also let
+    // every value ramp finish.
+    original->prepareToPlay (sampleRate, blockSize);
+    AudioBuffer<float> buffer (2, blockSize);
+    MidiBuffer midi;
+
+    for (int block = 0; block < 16; ++block)
+    {
+        fillBlock (buffer, block);
+        original->processBlock (buffer, midi);
+    }
+
+    MemoryBlock state;
+    original->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    auto restored = createVst3Instance();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+
+    for (const auto& id : ModelTree::allParameterIDs())
+    {
+        auto* before = parameterNamed (*original, id);
+        auto* after = parameterNamed (*restored, id);
+        ASSERT_NE (after, nullptr) << id;
+        EXPECT_FLOAT_EQ (after->getValue(), before->getValue()) << id;
+    }
+
+    for (const auto& [id, value] : settings)
+        EXPECT_NEAR (parameterNamed (*restored, id)->getValue(), value, 1.0e-6f) << id;
+
+    // Both start from cleared memories: the original prepared again, the restored one for the
+    // first time.
+    original->releaseResources();
+    original->prepareToPlay (sampleRate, blockSize);
+    restored->prepareToPlay (sampleRate, blockSize);
+
+    AudioBuffer<float> other (2, blockSize);
+
+    for (int block = 0; block < 24; ++block)
+    {
+        fillBlock (buffer, block);
+        fillBlock (other, block);
+        original->processBlock (buffer, midi);
+        restored->processBlock (other, midi);
+
+        for (int c = 0; c < 2; ++c)
+            ASSERT_EQ (std::memcmp (buffer.getReadPointer (c), other.getReadPointer (c), sizeof (float) * blockSize), 0)
+                << "block " << block << ", channel " << c;
+    }
+
+    EXPECT_GT (buffer.getMagnitude (0, blockSize), 0.0f);
+    original->releaseResources();
+    restored->releaseResources();
+}
