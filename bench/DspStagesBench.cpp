@@ -65,7 +65,10 @@ void configureChorus (ChorusStage<float>& chorus)
 
 static void BM_Oscillator (benchmark::State& state)
 {
+    // Argument: the right phase in percent of a cycle (0: in phase with the left, as with stereo
+    // off; 50: as with stereo on).
     Oscillator<float> osc (Sine, "Osc Type");
+    osc._phaseRArg->setValue ((float) state.range (0) / 100.0f, false, false);
     osc.prepare ({ sampleRate, (uint32) blockSize, 2 });
     std::vector<std::vector<float>> values (2, std::vector<float> (blockSize));
 
@@ -78,7 +81,7 @@ static void BM_Oscillator (benchmark::State& state)
 
     reportTimePerFrame (state);
 }
-BENCHMARK (BM_Oscillator);
+BENCHMARK (BM_Oscillator)->Arg (0)->Arg (50);
 
 static void BM_StereoOscPanner (benchmark::State& state)
 {

@@ -270,8 +270,11 @@ void Oscillator<SampleType>::_getStereoVector (StereoVector& out, int n)
     // per-sample waveform dispatch; the values are the same.
     if (type == Sine)
         advancePhase (count, [&] (size_t j, float c) {
-            left[j] = (SampleType) sineWave (offsetPhase (phaseL[j], c));
-            right[j] = (SampleType) sineWave (offsetPhase (phaseR[j], c));
+            // Sides in phase (stereo off) share one value: equal phases give equal bits.
+            const auto l = offsetPhase (phaseL[j], c);
+            const auto r = offsetPhase (phaseR[j], c);
+            left[j] = (SampleType) sineWave (l);
+            right[j] = r == l ? left[j] : (SampleType) sineWave (r);
         });
     else
         advancePhase (count, [&] (size_t j, float c) {
