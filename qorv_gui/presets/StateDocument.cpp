@@ -4,6 +4,43 @@ namespace
 {
     const char* const loadedPresetName = "LoadedPreset";
     const char* const loadedPresetModifiedName = "LoadedPresetModified";
+
+    /** The framework's parser steps over a character's continuation bytes without looking for the
+        end of the text, so text that is not valid UTF-8 can make it read past its end. */
+    bool textIsValidUtf8 (const void* data, int sizeInBytes)
+    {
+        if (sizeInBytes <= 8)
+            return true;
+
+        const auto storedLength = (int) ByteOrder::littleEndianInt (addBytesToPointer (data, 4));
+        const auto textBytes = jmin (storedLength, sizeInBytes - 8);
+
+        return textBytes <= 0 || CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8, textBytes);
+    }
+
+    /** The parser keeps every repeat of an attribute; a value tree built from it would hold them
+        all, with reads finding the first but some writes changing the last. Keeping only the first
+        of each name gives one meaning everywhere. */
+    void keepFirstAttributeOfEachName (XmlElement& element)
+    {
+        std::set<String> seen;
+        std::vector<std::pair<String, String>> firsts;
+
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+            if (seen.insert (element.getAttributeName (i)).second)
+                firsts.emplace_back (element.getAttributeName (i), element.getAttributeValue (i));
+
+        if ((int) firsts.size() != element.getNumAttributes())
+        {
+            element.removeAllAttributes();
+
+            for (const auto& [name, value] : firsts)
+                element.setAttribute (name, value);
+        }
+
+        for (auto* child : element.getChildIterator())
+            keepFirstAttributeOfEachName (*child);
+    }
 } // namespace
 
 void StateDocument::setIdentity (ValueTree& state,
@@ -44,7 +81,7 @@ void StateDocument::write (const ValueTree& state, MemoryBlock& destination)
 
 std::unique_ptr<XmlElement> StateDocument::read (const void* data, int sizeInBytes, const Identifier& rootType)
 {
-    if (data == nullptr)
+    if (data == nullptr || ! textIsValidUtf8 (data, sizeInBytes))
         return {};
 
     // The framework's reader applies exactly the size, magic and length checks and clamps the
@@ -54,6 +91,7 @@ std::unique_ptr<XmlElement> StateDocument::read (const void* data, int sizeInByt
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (rootType.toString()))
         return {};
 
+    keepFirstAttributeOfEachName (*xml);
     return xml;
 }
 } // namespace juce::qorv_gui

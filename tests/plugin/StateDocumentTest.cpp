@@ -308,6 +308,11 @@ TEST_F (ProcessorState, EveryRejectedDocumentReturnsFalseAndChangesNothing)
         { "a root that extends the type", wrapText (valid.replace ("Hm10", "Hm100")) },
     };
 
+    // A character's lead byte without its continuation bytes, just before the closing '>'.
+    auto invalidUtf8 = validBytes;
+    static_cast<uint8*> (invalidUtf8.getData())[invalidUtf8.getSize() - 3] = 0xff;
+    cases.push_back ({ "text that is not valid UTF-8", invalidUtf8 });
+
     for (size_t byte = 0; byte < 4; ++byte)
     {
         auto wrongMagic = validBytes;
@@ -390,9 +395,10 @@ TEST_F (ProcessorState, UnusableValuesAndMissingChildrenLeaveEveryParameterInIts
     xml->removeChildElement (xml->getChildByAttribute ("id", "TFeedback"), true);
     xml->createNewChildElement ("PARAM")->setAttribute ("id", "NoSuchParameter");
 
-    MemoryBlock document;
-    AudioProcessor::copyXmlToBinary (*xml, document);
-    ASSERT_TRUE (apply (processor, document));
+    // A repeated attribute: the first one counts.
+    const auto text = xml->toString (XmlElement::TextFormat().singleLine())
+                          .replace ("id=\"CPredelay_b\"", "id=\"CPredelay_b\" value=\"0.3\"");
+    ASSERT_TRUE (apply (processor, wrapText (text)));
 
     const std::pair<const char*, float> expected[] = {
         { "OutputGain", 0.5f },     // not a number: the default
@@ -403,6 +409,7 @@ TEST_F (ProcessorState, UnusableValuesAndMissingChildrenLeaveEveryParameterInIts
         { "CDepth_a", 1.0f },       // clamped
         { "CDepth_b", 0.0f },       // read as zero
         { "CPeriod_a", 0.12f },     // snapped to the parameter's step
+        { "CPredelay_b", 0.3f },    // the first of two values
         { "PFreq", 0.5f },          // no value: the default
         { "TFeedback", 0.8f },      // no child: kept
         { "Mix", 0.3f },
@@ -445,6 +452,7 @@ TEST_F (ProcessorState, UnusableValuesAndMissingChildrenLeaveEveryParameterInIts
     {
         auto* child = writtenXml->getChildByAttribute ("id", id);
         ASSERT_NE (child, nullptr) << id;
+        EXPECT_EQ (child->getNumAttributes(), 2) << id;
         EXPECT_EQ ((float) child->getDoubleAttribute ("value", -1.0), value) << id;
     }
 
