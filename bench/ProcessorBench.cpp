@@ -47,7 +47,7 @@ void runProcessor (benchmark::State& state, PluginProcessor& processor)
 
     const auto frames = (double) state.iterations() * blockSize;
     state.counters["realtime_x"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
-    state.counters["ns_per_frame"] = benchmark::Counter (frames * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frames_per_us"] = benchmark::Counter (frames * 1.0e-6, benchmark::Counter::kIsRate);
 }
 } // namespace
 

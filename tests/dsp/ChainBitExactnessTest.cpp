@@ -291,10 +291,24 @@ struct PhlorusSetup
             phlorus.enabledB.setValue (a.value, false, false);
     }
 };
+
+/** The recorded hashes come from x86-64 processors with fused multiply-add, where the C library
+    picks its FMA versions of sinf and exp2f; elsewhere those return other (equally valid) last
+    bits, so the recorded outputs do not apply. */
+bool recordedOutputsApply()
+{
+   #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    return __builtin_cpu_supports ("fma");
+   #else
+    return false;
+   #endif
+}
 } // namespace
 
 TEST (ChainBitExactness, ProcessorRendersMatchTheRecordedOutput)
 {
+    if (! recordedOutputsApply())
+        GTEST_SKIP() << "the recorded outputs were made with the C library's fused multiply-add maths";
     const std::vector<int> full { 512 };
     const std::vector<int> odd { 1, 37, 512, 300, 129, 2, 511 };
     // Odd block lengths give the very samples of whole blocks.
@@ -341,6 +355,8 @@ TEST (ChainBitExactness, ProcessorRendersMatchTheRecordedOutput)
 
 TEST (ChainBitExactness, StageRendersMatchTheRecordedOutput)
 {
+    if (! recordedOutputsApply())
+        GTEST_SKIP() << "the recorded outputs were made with the C library's fused multiply-add maths";
     const std::vector<int> odd { 1, 37, 512, 300, 700, 129, 2 };
 
     struct StageCase
