@@ -5,17 +5,36 @@ namespace
     const char* const loadedPresetName = "LoadedPreset";
     const char* const loadedPresetModifiedName = "LoadedPresetModified";
 
-    /** The framework's parser steps over a character's continuation bytes without looking for the
-        end of the text, so text that is not valid UTF-8 can make it read past its end. */
-    bool textIsValidUtf8 (const void* data, int sizeInBytes)
+    /** A state document holds one element per parameter and a few more. */
+    constexpr int maxElementsInText = 512;
+
+    /** Whether the framework's parser can be given the document's text safely. It steps over a
+        character's continuation bytes without looking for the end of the text, so text that is
+        not valid UTF-8 can make it read past its end. It, the tree built from its result and that
+        tree's destruction recurse once per nesting level, so text nested deeply enough overflows
+        the caller's stack; every element starts with a '<', so counting those bounds the depth. */
+    bool textIsSafeToParse (const void* data, int sizeInBytes)
     {
         if (sizeInBytes <= 8)
             return true;
 
         const auto storedLength = (int) ByteOrder::littleEndianInt (addBytesToPointer (data, 4));
         const auto textBytes = jmin (storedLength, sizeInBytes - 8);
+        const auto* text = static_cast<const char*> (data) + 8;
 
-        return textBytes <= 0 || CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8, textBytes);
+        if (textBytes <= 0)
+            return true;
+
+        if (! CharPointer_UTF8::isValidString (text, textBytes))
+            return false;
+
+        int elements = 0;
+
+        for (int i = 0; i < textBytes && text[i] != 0; ++i)
+            if (text[i] == '<' && ++elements > maxElementsInText)
+                return false;
+
+        return true;
     }
 
     /** The parser keeps every repeat of an attribute; a value tree built from it would hold them
@@ -81,7 +100,7 @@ void StateDocument::write (const ValueTree& state, MemoryBlock& destination)
 
 std::unique_ptr<XmlElement> StateDocument::read (const void* data, int sizeInBytes, const Identifier& rootType)
 {
-    if (data == nullptr || ! textIsValidUtf8 (data, sizeInBytes))
+    if (data == nullptr || ! textIsSafeToParse (data, sizeInBytes))
         return {};
 
     // The framework's reader applies exactly the size, magic and length checks and clamps the

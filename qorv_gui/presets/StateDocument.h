@@ -33,8 +33,9 @@ struct StateDocument
     static void write (const ValueTree& state, MemoryBlock& destination);
 
     /** Parses a wrapped document. Returns nullptr when it is rejected: fewer than 9 bytes, a wrong
-        magic number, a stored length of zero or less, text that is not valid UTF-8, text without
-        a root element, or a root whose name differs from rootType other than in letter case. The
+        magic number, a stored length of zero or less, text that is not valid UTF-8, text with
+        more than 512 '<' (more elements than a state document has; the parser recurses as deep
+        as the text nests), text without a root element, or a root whose name differs from rootType other than in letter case. The
         text is taken from offset 8 for the smaller of the stored length and the bytes present, so
         a missing terminator is fine. An attribute repeated on one element keeps its first value
         only. Identity attributes are not examined. */

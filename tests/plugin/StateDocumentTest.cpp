@@ -313,6 +313,14 @@ TEST_F (ProcessorState, EveryRejectedDocumentReturnsFalseAndChangesNothing)
     static_cast<uint8*> (invalidUtf8.getData())[invalidUtf8.getSize() - 3] = 0xff;
     cases.push_back ({ "text that is not valid UTF-8", invalidUtf8 });
 
+    // Nested deeply enough, the framework's parser and tree run out of stack.
+    String nested;
+
+    for (int level = 0; level < 40000; ++level)
+        nested << "<a>";
+
+    cases.push_back ({ "elements nested 40000 deep", wrapText (valid.replace ("</Hm10>", nested + "</Hm10>")) });
+
     for (size_t byte = 0; byte < 4; ++byte)
     {
         auto wrongMagic = validBytes;
