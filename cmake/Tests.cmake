@@ -3,6 +3,7 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 file(GLOB_RECURSE HM_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*.cpp")
+list(FILTER HM_TEST_SOURCES EXCLUDE REGEX "/tests/fuzz/") # the fuzz targets have their own entry points
 add_executable(HollowmarchTests ${HM_TEST_SOURCES})
 hm_link_shared_code(HollowmarchTests)
 target_include_directories(HollowmarchTests PRIVATE "${CMAKE_SOURCE_DIR}/tests")

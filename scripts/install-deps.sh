@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-PACKAGES=(build-essential cmake ninja-build ccache pkg-config clang
+PACKAGES=(build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
           juce-modules-source juce-tools lv2-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev
           xvfb xauth)

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, AddressSanitizer and UndefinedBehaviorSanitizer) in
+# build-fuzz and runs each for a bounded time on a copy of its seed corpus in a temporary folder,
+# so the run never adds files to tests/fuzz/corpus/. Fails on any crash, sanitizer report, leak,
+# timeout or broken expectation; the input that failed is kept in build-fuzz/artifacts/.
+#
+#   scripts/fuzz.sh [seconds per target]     (default: $FUZZ_SECONDS, else 60)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${1:-${FUZZ_SECONDS:-60}}"
+if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
+    echo "fuzz.sh: the time per target must be a whole number of seconds, not '$seconds'" >&2
+    exit 2
+fi
+
+targets=(state-information preset-bytes)
+
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DHM_FUZZ=ON -DHM_BUILD_PLUGINS=OFF -DHM_BUILD_BENCHMARKS=OFF -DHM_BUILD_TESTS=OFF
+# The preset generator runs during the build with the sanitizers in it; it may keep what it
+# allocated until it exits.
+ASAN_OPTIONS=detect_leaks=0 cmake --build build-fuzz --parallel "$(nproc)" \
+    $(printf -- '--target hollowmarch-fuzz-%s ' "${targets[@]}")
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+artifacts="$PWD/build-fuzz/artifacts"
+mkdir -p "$artifacts" "$work/tmp"
+
+failed=()
+for target in "${targets[@]}"; do
+    cp -r "tests/fuzz/corpus/$target" "$work/$target"
+    log="$work/$target.log"
+    echo "== fuzzing $target for ${seconds}s"
+
+    # TMPDIR keeps the processors' data folders inside the work folder.
+    status=0
+    TMPDIR="$work/tmp" \
+    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1" \
+    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+        "build-fuzz/hollowmarch-fuzz-$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
+            -print_final_stats=1 -artifact_prefix="$artifacts/$target-" "$work/$target" >"$log" 2>&1 || status=$?
+
+    tail -n 12 "$log"
+    if [ "$status" -ne 0 ] || grep -qE "ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|SUMMARY: " "$log"; then
+        echo "== $target FAILED (exit $status); the failing input is in $artifacts" >&2
+        grep -m 20 -E "ERROR|runtime error|SUMMARY|#[0-9]+ 0x" "$log" >&2 || true
+        failed+=("$target")
+    fi
+done
+
+if [ "${#failed[@]}" -gt 0 ]; then
+    echo "fuzz.sh: failed: ${failed[*]}" >&2
+    exit 1
+fi
+echo "fuzz.sh: no failures in ${seconds}s per target"
