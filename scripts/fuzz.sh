@@ -16,9 +16,15 @@ fi
 
 targets=(state-information preset-bytes)
 
+# A plain build's preset generator, when there is one, spares compiling an instrumented copy.
+generator=()
+if [ -x build/hollowmarch-make-presets ]; then
+    generator=(-DHM_PRESET_GENERATOR="$PWD/build/hollowmarch-make-presets")
+fi
+
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DHM_FUZZ=ON -DHM_BUILD_PLUGINS=OFF -DHM_BUILD_BENCHMARKS=OFF -DHM_BUILD_TESTS=OFF
+    -DHM_FUZZ=ON -DHM_BUILD_PLUGINS=OFF -DHM_BUILD_BENCHMARKS=OFF -DHM_BUILD_TESTS=OFF "${generator[@]}"
 # The preset generator runs during the build with the sanitizers in it; it may keep what it
 # allocated until it exits.
 ASAN_OPTIONS=detect_leaks=0 cmake --build build-fuzz --parallel "$(nproc)" \
