@@ -62,7 +62,7 @@ public:
 
     InterpolatingDelayLine() = default;
 
-    /** Channel count from the spec; the line is cleared. */
+    /** Channel count from the ProcessSpec; the line is cleared. */
     void prepare (const dsp::ProcessSpec& spec)
     {
         numChannels = (int) spec.numChannels;
