@@ -14,3 +14,4 @@
 #include "ui/info/CompanyProductHyperlinkLabelSuite.cpp"
 #include "ui/info/HyperlinkLabelRow.cpp"
 #include "ui/info/InfoComponent.cpp"
+#include "ui/presetbar/PresetComponent.cpp"

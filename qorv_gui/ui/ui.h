@@ -17,3 +17,4 @@
 #include "info/CompanyProductHyperlinkLabelSuite.h"
 #include "info/HyperlinkLabelRow.h"
 #include "info/InfoComponent.h"
+#include "presetbar/PresetComponent.h"
