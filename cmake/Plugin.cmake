@@ -1,4 +1,6 @@
 # The product: the two in-house modules, the shared code target and its plug-in formats.
+include(cmake/PatchedPluginClient.cmake)
+
 juce_add_module("${CMAKE_SOURCE_DIR}/qorv_dsp")
 juce_add_module("${CMAKE_SOURCE_DIR}/qorv_gui")
 
@@ -25,6 +27,7 @@ juce_add_plugin(Hollowmarch
     VST3_CATEGORIES Fx Modulation
     LV2URI "https://orvanta.example/plugins/hollowmarch"
     COPY_PLUGIN_AFTER_BUILD FALSE)
+hm_use_patched_plugin_client(Hollowmarch)
 
 file(GLOB HM_PLUGIN_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/plugin/*.cpp")
 target_sources(Hollowmarch PRIVATE ${HM_PLUGIN_SOURCES})

@@ -5,6 +5,7 @@
 #include <qorv_dsp/qorv_dsp.h>
 #include <qorv_gui/qorv_gui.h>
 
+#include "FactoryTable.h"
 #include "ModelTree.h"
 
 #include <atomic>
@@ -49,7 +50,9 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    /** The one program is what a fresh instance holds: the default factory preset. Hosts list it
+        by this name (the LV2 bundle exports it as a preset). */
+    const juce::String getProgramName (int) override { return FactoryTable::defaultPresetTitle; }
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destination) override;

@@ -5,29 +5,219 @@
 #include "ModelTree.h"
 #include "support/AllocationCounter.h"
 
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wzero-as-null-pointer-constant", "-Wshadow", "-Wsign-conversion", "-Wunused-parameter")
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+#include <cmath>
 #include <cstdlib>
+#include <map>
+#include <string>
 
 using namespace juce;
 
 namespace
 {
-std::unique_ptr<AudioPluginInstance> loadVst3 (String& error)
-{
-    // The binary lives in <bundle>.vst3/Contents/<architecture>/.
-    const auto bundle = File (HM_VST3_PATH).getParentDirectory().getParentDirectory();
-    if (! bundle.exists())
-        return nullptr;
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
 
-    VST3PluginFormat format;
-    OwnedArray<PluginDescription> descriptions;
-    format.findAllTypesForFile (descriptions, bundle.getFullPathName());
-    if (descriptions.isEmpty())
+enum class Format
+{
+    vst3,
+    lv2
+};
+
+[[maybe_unused]] void PrintTo (Format format, std::ostream* os)
+{
+    *os << (format == Format::vst3 ? "VST3" : "LV2");
+}
+
+/** A folder of this test's own under the system's temporary folder, made atomically so that test
+    processes running side by side never share one, and removed with its contents. */
+struct TemporaryFolder
+{
+    TemporaryFolder()
     {
-        error = "no plug-in found in " + bundle.getFullPathName();
-        return nullptr;
+        auto pattern = File::getSpecialLocation (File::tempDirectory).getChildFile ("hm-host-XXXXXX").getFullPathName().toStdString();
+
+        if (mkdtemp (pattern.data()) != nullptr)
+            folder = File (pattern);
     }
 
-    return format.createInstanceFromDescription (*descriptions[0], 48000.0, 512, error);
+    ~TemporaryFolder()
+    {
+        if (folder != File())
+            folder.deleteRecursively (false); // removes the links inside, never what they point at
+    }
+
+    File folder;
+};
+
+/** Points HOME at a temporary folder whose .lv2 holds a link to the built bundle, because the
+    framework's LV2 host only looks in ~/.lv2 and the system folders. */
+struct TemporaryLv2Home
+{
+    TemporaryLv2Home()
+    {
+        const auto lv2Folder = home.folder.getChildFile (".lv2");
+        lv2Folder.createDirectory();
+        const File bundle (HM_LV2_PATH);
+        bundle.createSymbolicLink (lv2Folder.getChildFile (bundle.getFileName()), true);
+        previousHome = SystemStats::getEnvironmentVariable ("HOME", {});
+        setenv ("HOME", home.folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~TemporaryLv2Home() { setenv ("HOME", previousHome.toRawUTF8(), 1); }
+
+    TemporaryFolder home;
+    String previousHome;
+};
+
+/** One of the built formats, hosted through the framework's own VST3 or LV2 hosting, the code path
+    a host takes. */
+class HostedPlugin
+{
+public:
+    explicit HostedPlugin (Format formatToHost) : format (formatToHost) {}
+
+    bool isBuilt() const { return String (format == Format::vst3 ? HM_VST3_PATH : HM_LV2_PATH).isNotEmpty(); }
+
+    std::unique_ptr<AudioPluginInstance> createInstance (String& error)
+    {
+        OwnedArray<PluginDescription> descriptions;
+
+        if (format == Format::vst3)
+        {
+            // The binary lives in <bundle>.vst3/Contents/<architecture>/.
+            const auto bundle = File (HM_VST3_PATH).getParentDirectory().getParentDirectory();
+
+            if (hosting == nullptr)
+                hosting = std::make_unique<VST3PluginFormat>();
+
+            hosting->findAllTypesForFile (descriptions, bundle.getFullPathName());
+        }
+        else
+        {
+            if (hosting == nullptr)
+            {
+                lv2Home = std::make_unique<TemporaryLv2Home>();
+                hosting = std::make_unique<LV2PluginFormat>();
+            }
+
+            hosting->findAllTypesForFile (descriptions, JucePlugin_LV2URI);
+        }
+
+        if (descriptions.isEmpty())
+        {
+            error = "the framework's hosting found no plug-in";
+            return nullptr;
+        }
+
+        return hosting->createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
+    }
+
+private:
+    Format format;
+    std::unique_ptr<TemporaryLv2Home> lv2Home;
+    std::unique_ptr<AudioPluginFormat> hosting;
+};
+
+AudioProcessorParameter* parameterNamed (AudioPluginInstance& instance, const String& id)
+{
+    for (auto* parameter : instance.getParameters())
+        if (parameter->getName (100) == id)
+            return parameter;
+
+    return nullptr;
+}
+
+void fillWithNoise (AudioBuffer<float>& buffer, Random& random)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (c, i, random.nextFloat() - 0.5f);
+}
+
+void renderBlocks (AudioPluginInstance& instance, int numBlocks)
+{
+    AudioBuffer<float> buffer (2, blockSize);
+    MidiBuffer midi;
+    Random random (7);
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        fillWithNoise (buffer, random);
+        instance.processBlock (buffer, midi);
+    }
+}
+
+/** The names of the hosted plug-in's programs as its format lists them. The framework's VST3 host
+    only lists programs selected through a program-change parameter, which the framework's VST3
+    wrapper adds for more than one program, so the VST3's list is read from the plug-in's unit
+    information as other VST3 hosts and Steinberg's validator read it. */
+StringArray programNames (AudioPluginInstance& instance, Format format)
+{
+    StringArray names;
+
+    if (format == Format::lv2)
+    {
+        for (int i = 0; i < instance.getNumPrograms(); ++i)
+            names.add (instance.getProgramName (i));
+
+        return names;
+    }
+
+    struct ComponentFinder : ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } finder;
+
+    instance.getExtensions (finder);
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+
+    if (finder.component == nullptr
+        || finder.component->queryInterface (Steinberg::Vst::IUnitInfo_iid, reinterpret_cast<void**> (&units)) != Steinberg::kResultOk)
+        return names;
+
+    for (Steinberg::int32 list = 0; list < units->getProgramListCount(); ++list)
+    {
+        Steinberg::Vst::ProgramListInfo info {};
+        units->getProgramListInfo (list, info);
+
+        for (Steinberg::int32 program = 0; program < info.programCount; ++program)
+        {
+            Steinberg::Vst::String128 name {};
+            units->getProgramName (info.id, program, name);
+            names.add (String (CharPointer_UTF16 (reinterpret_cast<const CharPointer_UTF16::CharType*> (name))));
+        }
+    }
+
+    units->release();
+    return names;
+}
+
+class HostedFormat : public ::testing::TestWithParam<Format>
+{
+protected:
+    void SetUp() override
+    {
+        if (! plugin.isBuilt())
+            GTEST_SKIP() << "this format is not part of this build";
+
+        String error;
+        instance = plugin.createInstance (error);
+        ASSERT_NE (instance, nullptr) << error;
+    }
+
+    HostedPlugin plugin { GetParam() };
+    std::unique_ptr<AudioPluginInstance> instance;
+};
+
+std::string formatName (const ::testing::TestParamInfo<Format>& info)
+{
+    return info.param == Format::vst3 ? "VST3" : "LV2";
 }
 } // namespace
 
@@ -37,8 +227,9 @@ TEST (HostLoad, Vst3ShowsNameBusesAndParametersAndProcesses)
     if (String (HM_VST3_PATH).isEmpty())
         GTEST_SKIP() << "the VST3 is not part of this build";
 
+    HostedPlugin vst3 (Format::vst3);
     String error;
-    auto instance = loadVst3 (error);
+    auto instance = vst3.createInstance (error);
     ASSERT_NE (instance, nullptr) << error;
 
     EXPECT_EQ (instance->getName(), "Hollowmarch_v1-0");
@@ -59,80 +250,36 @@ TEST (HostLoad, Vst3ShowsNameBusesAndParametersAndProcesses)
     for (int i = 0; i < 22; ++i)
         EXPECT_EQ (params[i]->getName (100), ids[i]) << i;
 
-    instance->prepareToPlay (48000.0, 512);
-    AudioBuffer<float> buffer (2, 512);
+    instance->prepareToPlay (sampleRate, blockSize);
+    AudioBuffer<float> buffer (2, blockSize);
     Random r (5);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 512; ++i)
-            buffer.setSample (c, i, r.nextFloat() - 0.5f);
+    fillWithNoise (buffer, r);
 
     MidiBuffer midi;
     for (int block = 0; block < 8; ++block)
         instance->processBlock (buffer, midi);
 
     EXPECT_FALSE (std::isnan (buffer.getSample (0, 100)));
-    EXPECT_GT (buffer.getMagnitude (0, 512), 0.0f);
+    EXPECT_GT (buffer.getMagnitude (0, blockSize), 0.0f);
     instance->releaseResources();
 }
 
-namespace
+// Rendering through the real wrapper allocates nothing once prepared, with the host moving a
+// parameter before every block as automation does.
+TEST_P (HostedFormat, RendersAndFollowsAutomationWithoutAllocating)
 {
-/** Points HOME at a temporary folder whose .lv2 holds a link to the built bundle, because the
-    framework's LV2 host only looks in ~/.lv2 and the system folders. */
-struct TemporaryLv2Home
-{
-    TemporaryLv2Home()
-    {
-        home = File::getSpecialLocation (File::tempDirectory).getNonexistentChildFile ("hm-lv2-home", {});
-        home.getChildFile (".lv2").createDirectory();
-        const File bundle (HM_LV2_PATH);
-        bundle.createSymbolicLink (home.getChildFile (".lv2").getChildFile (bundle.getFileName()), true);
-        previousHome = SystemStats::getEnvironmentVariable ("HOME", {});
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~TemporaryLv2Home()
-    {
-        setenv ("HOME", previousHome.toRawUTF8(), 1);
-        home.deleteRecursively (false);
-    }
-
-    File home;
-    String previousHome;
-};
-} // namespace
-
-// Loads the built LV2 through the framework's LV2 hosting and checks that rendering through the
-// real wrapper allocates nothing once prepared.
-TEST (HostLoad, Lv2LoadsAndProcessesWithoutAllocating)
-{
-    if (String (HM_LV2_PATH).isEmpty())
-        GTEST_SKIP() << "the LV2 is not part of this build";
-
-    TemporaryLv2Home home;
-    LV2PluginFormat format;
-    OwnedArray<PluginDescription> descriptions;
-    format.findAllTypesForFile (descriptions, JucePlugin_LV2URI);
-    ASSERT_FALSE (descriptions.isEmpty()) << "the LV2 host did not find " << JucePlugin_LV2URI;
-
-    String error;
-    auto instance = format.createInstanceFromDescription (*descriptions[0], 48000.0, 512, error);
-    ASSERT_NE (instance, nullptr) << error;
     EXPECT_EQ (instance->getName(), "Hollowmarch_v1-0");
     EXPECT_GE (instance->getParameters().size(), 22);
 
-    instance->prepareToPlay (48000.0, 512);
-    AudioBuffer<float> buffer (2, 512);
-    MidiBuffer midi;
-    Random r (3);
-    const auto fill = [&]
-    {
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < 512; ++i)
-                buffer.setSample (c, i, r.nextFloat() - 0.5f);
-    };
+    auto* mix = parameterNamed (*instance, "Mix");
+    ASSERT_NE (mix, nullptr);
 
-    fill();
+    instance->prepareToPlay (sampleRate, blockSize);
+    AudioBuffer<float> buffer (2, blockSize);
+    MidiBuffer midi;
+    Random random (3);
+
+    fillWithNoise (buffer, random);
     instance->processBlock (buffer, midi); // the first block may settle the host's own buffers
 
     if (AllocationCounter::isAvailable())
@@ -140,12 +287,101 @@ TEST (HostLoad, Lv2LoadsAndProcessesWithoutAllocating)
         AllocationCounter counter;
         for (int block = 0; block < 20; ++block)
         {
-            fill();
+            mix->setValue ((float) (block % 5) / 4.0f);
+            fillWithNoise (buffer, random);
             instance->processBlock (buffer, midi);
         }
         EXPECT_EQ (counter.allocations(), 0u);
     }
 
-    EXPECT_TRUE (std::isfinite (buffer.getSample (1, 511)));
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (c, i))) << c << " " << i;
+
     instance->releaseResources();
+}
+
+// The one program reaches the host with its name: the VST3's program list, the LV2's preset.
+TEST_P (HostedFormat, OffersOneProgramNamedDefault)
+{
+    EXPECT_EQ (programNames (*instance, GetParam()).joinIntoString ("|"), "Default");
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedFormat, ::testing::Values (Format::vst3, Format::lv2), formatName);
+
+// The bundle's manifest, written by the build, exports the program as a preset with its name.
+TEST (HostLoad, Lv2ManifestExportsTheProgramAsAPresetNamedDefault)
+{
+    if (String (HM_LV2_PATH).isEmpty())
+        GTEST_SKIP() << "the LV2 is not part of this build";
+
+    const auto manifest = File (HM_LV2_PATH).getChildFile ("manifest.ttl").loadFileAsString();
+    ASSERT_TRUE (manifest.isNotEmpty());
+
+    const auto presetStart = manifest.indexOf ("a pset:Preset");
+    ASSERT_GE (presetStart, 0);
+    EXPECT_EQ (manifest.indexOf (presetStart + 1, "a pset:Preset"), -1) << "more than one preset";
+
+    const auto preset = manifest.substring (presetStart, manifest.indexOf (presetStart, "] ."));
+    EXPECT_TRUE (preset.contains ("rdfs:label \"Default\" ;")) << preset;
+}
+
+// The LV2 declares its switches as parameters with an "Off" and an "On" scale point. Through the
+// framework's LV2 host, switch and other values set by the host reach the plug-in, are part of the
+// state the host saves and come back in a fresh instance; each switch's text reads back as its value.
+TEST (HostLoad, Lv2ParameterValuesReachThePluginAndComeBackWithItsState)
+{
+    if (String (HM_LV2_PATH).isEmpty())
+        GTEST_SKIP() << "the LV2 is not part of this build";
+
+    HostedPlugin lv2 (Format::lv2);
+    String error;
+    auto original = lv2.createInstance (error);
+    ASSERT_NE (original, nullptr) << error;
+    original->prepareToPlay (sampleRate, blockSize);
+
+    const StringArray switches { "CEnabled_a", "CEnabled_b", "OscEnabled", "Stereo" };
+    std::map<String, float> expected;
+
+    for (const auto& id : switches)
+    {
+        auto* parameter = parameterNamed (*original, id);
+        ASSERT_NE (parameter, nullptr) << id;
+        expected[id] = parameter->getValue() < 0.5f ? 1.0f : 0.0f; // the other position
+    }
+
+    expected["Mix"] = 0.25f;
+    expected["PLayers"] = 8.0f / 11.0f; // 9 layers on 1..12
+
+    for (const auto& [id, value] : expected)
+    {
+        auto* parameter = parameterNamed (*original, id);
+        ASSERT_NE (parameter, nullptr) << id;
+        parameter->setValueNotifyingHost (value);
+    }
+
+    renderBlocks (*original, 2);
+
+    for (const auto& id : switches)
+    {
+        auto* parameter = parameterNamed (*original, id);
+        const auto value = parameter->getValue();
+        EXPECT_EQ (parameter->getValueForText (parameter->getText (value, 100)), value) << id;
+    }
+
+    MemoryBlock state;
+    original->getStateInformation (state);
+    original->releaseResources();
+    original.reset();
+
+    auto restored = lv2.createInstance (error);
+    ASSERT_NE (restored, nullptr) << error;
+    restored->prepareToPlay (sampleRate, blockSize);
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+    renderBlocks (*restored, 2); // the plug-in reports its values to the host while it renders
+
+    for (const auto& [id, value] : expected)
+        EXPECT_NEAR (parameterNamed (*restored, id)->getValue(), value, 1.0e-6f) << id;
+
+    restored->releaseResources();
 }

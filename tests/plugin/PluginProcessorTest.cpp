@@ -101,7 +101,7 @@ TEST (PluginProcessor, IdentityBusesProgramsAndMidi)
     EXPECT_TRUE (processor.hasEditor());
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), String());
+    EXPECT_EQ (processor.getProgramName (0), "Default");
     processor.setCurrentProgram (3);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
 
