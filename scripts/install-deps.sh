@@ -11,7 +11,8 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
           juce-modules-source juce-tools lv2-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev
-          xvfb xauth)
+          xvfb xauth
+          patch sordi) # patch: the plug-in client patch at configure time; sordi: lv2_validate's checker
 
 missing=()
 for p in "${PACKAGES[@]}"; do

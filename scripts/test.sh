@@ -15,6 +15,12 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build --parallel "$(nproc)"
 ( cd build && xvfb-run -a ctest --output-on-failure --parallel "$(nproc)" ) | tee "$log"
 
+echo "== LV2 validator (lv2_validate) on the built bundle's Turtle: no error"
+lv2_report=$(lv2_validate build/Hollowmarch_artefacts/Release/LV2/Hollowmarch_v1-0.lv2/*.ttl 2>&1) \
+    || { echo "$lv2_report"; echo "lv2_validate failed" >&2; exit 1; }
+echo "$lv2_report"
+if grep -q '^error' <<< "$lv2_report"; then echo "lv2_validate reported errors" >&2; exit 1; fi
+
 echo "== ThreadSanitizer build: rendering, automation, resets and labels at once"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DHM_SANITIZER=thread \
