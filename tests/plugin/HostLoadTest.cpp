@@ -60,6 +60,9 @@ struct TemporaryLv2Home
 {
     TemporaryLv2Home()
     {
+        if (home.folder == File())
+            return; // no folder could be made: the host then finds no plug-in and the test says so
+
         const auto lv2Folder = home.folder.getChildFile (".lv2");
         lv2Folder.createDirectory();
         const File bundle (HM_LV2_PATH);
@@ -68,7 +71,11 @@ struct TemporaryLv2Home
         setenv ("HOME", home.folder.getFullPathName().toRawUTF8(), 1);
     }
 
-    ~TemporaryLv2Home() { setenv ("HOME", previousHome.toRawUTF8(), 1); }
+    ~TemporaryLv2Home()
+    {
+        if (home.folder != File())
+            setenv ("HOME", previousHome.toRawUTF8(), 1);
+    }
 
     TemporaryFolder home;
     String previousHome;
