@@ -272,14 +272,16 @@ TEST (HostLoad, Vst3ShowsNameBusesAndParametersAndProcesses)
 }
 
 // Rendering through the real wrapper allocates nothing once prepared, with the host moving a
-// parameter before every block as automation does.
-TEST_P (HostedFormat, RendersAndFollowsAutomationWithoutAllocating)
+// parameter before every block as automation does and switching the bypass on and off.
+TEST_P (HostedFormat, RendersFollowsAutomationAndBypassWithoutAllocating)
 {
     EXPECT_EQ (instance->getName(), "Hollowmarch_v1-0");
     EXPECT_GE (instance->getParameters().size(), 22);
 
     auto* mix = parameterNamed (*instance, "Mix");
+    auto* bypass = instance->getBypassParameter();
     ASSERT_NE (mix, nullptr);
+    ASSERT_NE (bypass, nullptr);
 
     instance->prepareToPlay (sampleRate, blockSize);
     AudioBuffer<float> buffer (2, blockSize);
@@ -295,6 +297,7 @@ TEST_P (HostedFormat, RendersAndFollowsAutomationWithoutAllocating)
         for (int block = 0; block < 20; ++block)
         {
             mix->setValue ((float) (block % 5) / 4.0f);
+            bypass->setValue (block % 4 == 3 ? 1.0f : 0.0f);
             fillWithNoise (buffer, random);
             instance->processBlock (buffer, midi);
         }
