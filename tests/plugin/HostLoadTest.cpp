@@ -314,7 +314,7 @@ TEST_P (HostedFormat, RendersFollowsAutomationAndBypassWithoutAllocating)
 // The one program reaches the host with its name: the VST3's program list, the LV2's preset.
 TEST_P (HostedFormat, OffersOneProgramNamedDefault)
 {
-    EXPECT_EQ (programNames (*instance, GetParam()).joinIntoString ("|"), "Default");
+    EXPECT_EQ (programNames (*instance, GetParam()).joinIntoString ("|").toStdString(), "Default");
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedFormat, ::testing::Values (Format::vst3, Format::lv2), formatName);
