@@ -104,17 +104,17 @@ h2 { margin: 0; font: bold 21px/1.3 "Courier Prime", "Courier New", monospace; c
 h3 { margin: 0; font-size: 16px; color: var(--turquoise); }
 .count { font-size: 12px; font-weight: normal; color: var(--text); opacity: 0.6; vertical-align: middle; }
 .intent { margin: 2px 0 10px; opacity: 0.8; max-width: 980px; }
-.grid { display: grid; grid-template-columns: repeat(auto-fill, minmax(300px, 1fr)); gap: 12px; }
-.preset { background: var(--panel); border: 1px solid var(--line); border-radius: 8px; padding: 10px; min-width: 0; }
+.grid { display: grid; grid-template-columns: repeat(auto-fill, minmax(270px, 1fr)); gap: 10px; }
+.preset { background: var(--panel); border: 1px solid var(--line); border-radius: 8px; padding: 8px 9px; min-width: 0; }
 .preset:hover { border-color: #5a3a10; }
 .preset h4 { margin: 0 0 6px; font-size: 15px; color: var(--orange); white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
 .spectrogram { position: relative; line-height: 0; }
-.spectrogram img { width: 100%; height: 72px; object-fit: fill; border-radius: 4px; background: #050505; }
+.spectrogram img { width: 100%; height: 64px; object-fit: fill; border-radius: 4px; background: #050505; }
 .dry .spectrogram img { height: 110px; }
 .input-end { position: absolute; top: 0; bottom: 0; border-left: 1px dashed rgba(255, 235, 205, 0.7); }
 audio { display: block; width: 100%; height: 32px; margin-top: 6px; }
-.figures { display: flex; flex-wrap: wrap; gap: 4px 6px; margin: 8px 0 0; font-size: 12px; }
-.figures div { border: 1px solid var(--line); border-radius: 4px; padding: 1px 6px; display: flex; gap: 5px; }
+.figures { display: flex; flex-wrap: wrap; gap: 3px 4px; margin: 7px 0 0; font-size: 11.5px; }
+.figures div { border: 1px solid var(--line); border-radius: 4px; padding: 0 5px; display: flex; gap: 4px; }
 .figures dt { color: var(--turquoise); }
 .figures dd { margin: 0; }
 footer { margin: 36px auto 28px; opacity: 0.65; font-size: 12px; }
