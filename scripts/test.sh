@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds everything and runs every test: the whole suite in a
-# Release build (GUI tests under a virtual display), the concurrency tests under
-# ThreadSanitizer, and a bounded fuzzing run of the state and preset-file readers.
+# Release build (GUI tests under a virtual display), the preset gallery in a headless browser, the
+# concurrency tests under ThreadSanitizer, and a bounded fuzzing run of the state and preset-file
+# readers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +15,9 @@ echo "== Release build and the whole test suite"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build --parallel "$(nproc)"
 ( cd build && xvfb-run -a ctest --output-on-failure --parallel "$(nproc)" ) | tee "$log"
+
+echo "== Browser test: a small preset gallery in headless Chromium"
+./scripts/browser-test.sh
 
 echo "== ThreadSanitizer build: rendering, automation, resets and labels at once"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" \

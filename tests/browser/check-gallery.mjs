@@ -79,6 +79,8 @@ try {
         }))), loadTimeoutMs);
 
     check(players.length > 0, 'the page has no audio players');
+    const dryFile = path.join(galleryDir, 'audio', 'dry-input.wav');
+    const dryDuration = existsSync(dryFile) ? readWavInfo(dryFile).duration : NaN;
     for (const p of players) {
         const file = p.src.startsWith('file://') ? fileURLToPath(p.src) : null;
         const name = file ? path.relative(galleryDir, file) : p.src;
@@ -86,9 +88,12 @@ try {
             check(false, `${name}: ${p.error ?? 'not a file in the gallery'}`);
             continue;
         }
+        // Every render is as long as the dry input it was made from.
         const expected = readWavInfo(file).duration;
         check(Math.abs(p.duration - expected) <= durationToleranceSeconds,
               `${name}: the player says ${p.duration} s, the file holds ${expected} s`);
+        check(Math.abs(p.duration - dryDuration) <= durationToleranceSeconds,
+              `${name}: ${p.duration} s long, the dry input ${dryDuration} s`);
     }
 
     // Every render on disk has a player, and the dry input comes first.

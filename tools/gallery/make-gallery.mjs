@@ -5,13 +5,14 @@
 // category's sound intent from the factory preset table.
 
 import { spawn } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { mkdir, rm, writeFile, copyFile, access, constants } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { buildPage } from './page.mjs';
 import { readWavInfo } from './wav.mjs';
+import { readTable, assignSlugs, spread } from './presets.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 
@@ -68,40 +69,6 @@ function run(command, args) {
         child.on('close', (code) => code === 0 ? resolve(out)
             : reject(new Error(`${path.basename(command)} ${args.join(' ')} failed: ${err.trim() || 'exit code ' + code}`)));
     });
-}
-
-/** The factory table: categories with their intent lines, presets with their category, in table order. */
-function readTable(file) {
-    const categories = new Map();
-    const presets = [];
-    for (const line of readFileSync(file, 'utf8').split('\n')) {
-        if (line.trim() === '' || line.trimStart().startsWith('#')) continue;
-        const fields = line.split('|').map((f) => f.trim());
-        if (fields[0] === 'category') categories.set(fields[1], fields.slice(2).join('|'));
-        else presets.push({ title: fields[0], category: fields[1] });
-    }
-    return { categories, presets };
-}
-
-/** File-name-safe, unique slugs: lower case letters, digits and dashes. */
-function assignSlugs(presets) {
-    const used = new Set(['dry-input']);
-    for (const preset of presets) {
-        const base = preset.title.normalize('NFKD').toLowerCase().replace(/[^a-z0-9]+/g, '-').replace(/^-|-$/g, '') || 'preset';
-        let slug = base;
-        for (let n = 2; used.has(slug); ++n) slug = `${base}-${n}`;
-        used.add(slug);
-        preset.slug = slug;
-    }
-}
-
-/** N presets spread evenly over the table, so a quick gallery still spans several categories. */
-function spread(presets, n) {
-    if (!n || n >= presets.length) return presets;
-    if (n === 1) return [presets[0]];
-    const picked = new Set();
-    for (let i = 0; i < n; ++i) picked.add(Math.round(i * (presets.length - 1) / (n - 1)));
-    return [...picked].sort((a, b) => a - b).map((i) => presets[i]);
 }
 
 function spectrogram(wav, png, extra = []) {

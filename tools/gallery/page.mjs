@@ -15,15 +15,15 @@ const finite = (value) => typeof value === 'number' && Number.isFinite(value);
 /** The figures of the preset report shown beside each preset: label, text, explanation. */
 function presetFigures(f) {
     const figures = [];
-    const add = (ok, label, text, help) => { if (ok) figures.push({ label, text, help }); };
-    add(finite(f.loudnessLU), 'Level', `${signed(f.loudnessLU, 1)} LU`, 'Integrated loudness relative to the dry input (EBU R128)');
-    add(finite(f.peakDb), 'Peak', `${plain(f.peakDb, 1)} dBFS`, 'Sample peak');
-    add(finite(f.sideToMidDb), 'Width', `${plain(f.sideToMidDb, 1)} dB`, 'Side energy relative to mid energy: higher is wider');
-    add(finite(f.correlation), 'Corr', plain(f.correlation, 2), 'Correlation of left and right: 1 is mono, 0 is unrelated');
+    const add = (ok, label, text, help) => { if (ok) figures.push({ label, text: text(), help }); };
+    add(finite(f.loudnessLU), 'Level', () => `${signed(f.loudnessLU, 1)} LU`, 'Integrated loudness relative to the dry input (EBU R128)');
+    add(finite(f.peakDb), 'Peak', () => `${plain(f.peakDb, 1)} dBFS`, 'Sample peak');
+    add(finite(f.sideToMidDb), 'Width', () => `${plain(f.sideToMidDb, 1)} dB`, 'Side energy relative to mid energy: higher is wider');
+    add(finite(f.correlation), 'Corr', () => plain(f.correlation, 2), 'Correlation of left and right: 1 is mono, 0 is unrelated');
     add(finite(f.echoDelayMs) && finite(f.echoLevelDb) && f.echoDelayMs > 0, 'Echo',
-        `${Math.round(f.echoDelayMs)} ms @ ${plain(f.echoLevelDb, 0)} dB`, 'The strongest echo: its delay and level');
-    add(finite(f.tailSeconds), 'Tail', `${f.tailSeconds.toFixed(2)} s`, 'How long the sound goes on after the input stops');
-    add(finite(f.spectralMotion), 'Motion', f.spectralMotion.toFixed(2), 'How much the spectrum moves over time');
+        () => `${Math.round(f.echoDelayMs)} ms @ ${plain(f.echoLevelDb, 0)} dB`, 'The strongest echo: its delay and level');
+    add(finite(f.tailSeconds), 'Tail', () => `${f.tailSeconds.toFixed(2)} s`, 'How long the sound goes on after the input stops');
+    add(finite(f.spectralMotion), 'Motion', () => f.spectralMotion.toFixed(2), 'How much the spectrum moves over time');
     return figures;
 }
 
