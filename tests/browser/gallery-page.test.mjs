@@ -66,11 +66,13 @@ test('report figures appear beside their presets, and the page works without a r
     };
     const withReport = gallery(presets, report);
     const chime = withReport.slice(withReport.indexOf('id="preset-chime"'), withReport.indexOf('</article>', withReport.indexOf('id="preset-chime"')));
-    for (const text of ['0.0 LU', '\u22122.5 dBFS', '\u22129.3 dB', '0.71', '212 ms @ \u221211 dB', '1.23 s', '0.12'])
+    for (const text of ['LU</span></dt><dd>0.0<', 'dBFS</span></dt><dd>\u22122.5<', '>\u22129.3<', '>0.71<', '>212 ms @ \u221211 dB<', 's</span></dt><dd>1.23<', '>0.12<'])
         assert.ok(chime.includes(text), `Chime shows ${text}`);
-    assert.ok(withReport.includes('\u221215.8 LUFS'), 'the dry input shows its loudness');
+    assert.ok(withReport.includes('LUFS</span></dt><dd>\u221215.8<'), 'the dry input shows its loudness');
     const defaultCard = withReport.slice(withReport.indexOf('id="preset-default"'));
-    assert.ok(!defaultCard.slice(0, defaultCard.indexOf('</article>')).includes('<dt>'), 'figures that are not numbers are left out');
+    const defaultFigures = defaultCard.slice(0, defaultCard.indexOf('</article>'));
+    assert.ok(defaultFigures.includes('</span></dt><dd>\u2013</dd>') && !defaultFigures.includes('NaN'),
+              'a figure that is not a number shows as a dash');
 
     const without = gallery(presets.map(({ title, category }) => ({ title, category })));
     assert.ok(!without.includes('class="figures"') && !without.includes('preset-report'));

@@ -12,25 +12,30 @@ const signed = (value, digits) => {
 const plain = (value, digits) => (value < 0 && Number(Math.abs(value).toFixed(digits)) !== 0 ? minus : '') + Math.abs(value).toFixed(digits);
 const finite = (value) => typeof value === 'number' && Number.isFinite(value);
 
-/** The figures of the preset report shown beside each preset: label, text, explanation. */
+/** The figures of the preset report shown beside each preset, always in the same slots so they
+    can be compared across cards; a figure the report does not give shows as a dash. */
 function presetFigures(f) {
-    const figures = [];
-    const add = (ok, label, text, help) => { if (ok) figures.push({ label, text: text(), help }); };
-    add(finite(f.loudnessLU), 'Level', () => `${signed(f.loudnessLU, 1)} LU`, 'Integrated loudness relative to the dry input (EBU R128)');
-    add(finite(f.peakDb), 'Peak', () => `${plain(f.peakDb, 1)} dBFS`, 'Sample peak');
-    add(finite(f.sideToMidDb), 'Width', () => `${plain(f.sideToMidDb, 1)} dB`, 'Side energy relative to mid energy: higher is wider');
-    add(finite(f.correlation), 'Corr', () => plain(f.correlation, 2), 'Correlation of left and right: 1 is mono, 0 is unrelated');
-    add(finite(f.echoDelayMs) && finite(f.echoLevelDb) && f.echoDelayMs > 0, 'Echo',
-        () => `${Math.round(f.echoDelayMs)} ms @ ${plain(f.echoLevelDb, 0)} dB`, 'The strongest echo: its delay and level');
-    add(finite(f.tailSeconds), 'Tail', () => `${f.tailSeconds.toFixed(2)} s`, 'How long the sound goes on after the input stops');
-    add(finite(f.spectralMotion), 'Motion', () => f.spectralMotion.toFixed(2), 'How much the spectrum moves over time');
-    return figures;
+    const slot = (ok, label, unit, text, help, wide = false) => ({ label, unit, text: ok ? text() : '\u2013', help, wide });
+    const echoNone = finite(f.echoDelayMs) && f.echoDelayMs <= 0;
+    return [
+        slot(finite(f.loudnessLU), 'Level', 'LU', () => signed(f.loudnessLU, 1), 'Integrated loudness relative to the dry input (EBU R128)'),
+        slot(finite(f.peakDb), 'Peak', 'dBFS', () => plain(f.peakDb, 1), 'Sample peak'),
+        slot(finite(f.sideToMidDb), 'Width', 'dB', () => plain(f.sideToMidDb, 1), 'Side energy relative to mid energy: higher is wider'),
+        slot(finite(f.correlation), 'Corr', '', () => plain(f.correlation, 2), 'Correlation of left and right: 1 is mono, 0 is unrelated'),
+        slot(echoNone || (finite(f.echoDelayMs) && finite(f.echoLevelDb)), 'Echo', '',
+             () => echoNone ? 'none' : `${Math.round(f.echoDelayMs)} ms @ ${plain(f.echoLevelDb, 0)} dB`,
+             'The strongest echo: its delay and level', true),
+        slot(finite(f.tailSeconds), 'Tail', 's', () => f.tailSeconds.toFixed(2), 'How long the sound goes on after the input stops'),
+        slot(finite(f.spectralMotion), 'Motion', '', () => f.spectralMotion.toFixed(2), 'How much the spectrum moves over time'),
+    ];
 }
 
 function figuresHtml(figures) {
     if (!figures.length) return '';
     return `<dl class="figures">${figures.map((f) =>
-        `<div title="${escapeHtml(f.help)}"><dt>${escapeHtml(f.label)}</dt><dd>${escapeHtml(f.text)}</dd></div>`).join('')}</dl>`;
+        `<div${f.wide ? ' class="wide"' : ''} title="${escapeHtml(f.help)}"><dt>${escapeHtml(f.label)}` +
+        (f.unit ? ` <span class="unit">${escapeHtml(f.unit)}</span>` : '') +
+        `</dt><dd>${escapeHtml(f.text)}</dd></div>`).join('')}</dl>`;
 }
 
 function player(slug, label, musicShare) {
@@ -113,10 +118,13 @@ h3 { margin: 0; font-size: 16px; color: var(--turquoise); }
 .dry .spectrogram img { height: 110px; }
 .input-end { position: absolute; top: 0; bottom: 0; border-left: 1px dashed rgba(255, 235, 205, 0.7); }
 audio { display: block; width: 100%; height: 32px; margin-top: 6px; }
-.figures { display: flex; flex-wrap: wrap; gap: 3px 4px; margin: 7px 0 0; font-size: 11.5px; }
-.figures div { border: 1px solid var(--line); border-radius: 4px; padding: 0 5px; display: flex; gap: 4px; }
-.figures dt { color: var(--turquoise); }
-.figures dd { margin: 0; }
+.figures { display: grid; grid-template-columns: minmax(0, 1fr) minmax(0, 1.3fr) minmax(0, 1fr) minmax(0, 0.8fr); gap: 3px; margin: 7px 0 0; }
+.figures div { background: #15110d; border-radius: 3px; padding: 1px 4px; min-width: 0; }
+.figures div.wide { grid-column: span 2; }
+.figures dt { color: var(--turquoise); font-size: 10.5px; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
+.figures .unit { color: var(--text); opacity: 0.55; }
+.figures dd { margin: 0; font-size: 12px; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
+.dry .figures { grid-template-columns: repeat(2, max-content); }
 footer { margin: 36px auto 28px; opacity: 0.65; font-size: 12px; }
 code { color: var(--turquoise); }
 @media (max-width: 700px) { .dry { grid-template-columns: 1fr; } }
@@ -134,8 +142,8 @@ export function buildPage({ categories, presets, report, dry, musicSeconds }) {
 
     const input = report?.input ?? {};
     const dryFigures = [];
-    if (finite(input.loudnessLUFS)) dryFigures.push({ label: 'Loudness', text: `${plain(input.loudnessLUFS, 1)} LUFS`, help: 'Integrated loudness (EBU R128)' });
-    if (finite(input.peakDb)) dryFigures.push({ label: 'Peak', text: `${plain(input.peakDb, 1)} dBFS`, help: 'Sample peak' });
+    if (finite(input.loudnessLUFS)) dryFigures.push({ label: 'Loudness', unit: 'LUFS', text: plain(input.loudnessLUFS, 1), help: 'Integrated loudness (EBU R128)' });
+    if (finite(input.peakDb)) dryFigures.push({ label: 'Peak', unit: 'dBFS', text: plain(input.peakDb, 1), help: 'Sample peak' });
 
     const count = presets.length;
     return `<!DOCTYPE html>
