@@ -2,7 +2,8 @@
 // Opens a preset gallery (index.html from tools/gallery/make-gallery.mjs) in Debian's headless
 // Chromium and checks what a producer relies on: every player loads its file with the file's
 // duration, every picture loads, every render on disk has its player, the category links lead
-// somewhere, nothing is fetched from outside the gallery folder and nothing is reported on the
+// somewhere, the first two players really play (one at a time), nothing is fetched from outside
+// the gallery folder and nothing is reported on the
 // console. Takes a full-page screenshot.
 //
 //   node check-gallery.mjs GALLERY_DIR [--screenshot OUT.png] [--chromium PATH]
@@ -95,6 +96,33 @@ try {
         check(Math.abs(p.duration - dryDuration) <= durationToleranceSeconds,
               `${name}: ${p.duration} s long, the dry input ${dryDuration} s`);
     }
+
+    // The dry input (24-bit) and the first render (32-bit float) really play, muted, one after the
+    // other; starting the second pauses the first, so two presets never sound at once.
+    const played = await page.evaluate(async () => {
+        const problems = [];
+        const [first, second] = document.querySelectorAll('audio');
+        const playFor = (audio, seconds) => new Promise((resolve) => {
+            const name = audio.currentSrc.split('/').pop();
+            const timer = setTimeout(() => resolve(`${name} did not play (at ${audio.currentTime} s)`), 10000);
+            audio.addEventListener('timeupdate', function progress() {
+                if (audio.currentTime < seconds) return;
+                audio.removeEventListener('timeupdate', progress);
+                clearTimeout(timer);
+                resolve(null);
+            });
+            audio.muted = true;
+            audio.play().catch((e) => { clearTimeout(timer); resolve(`${name} refused to play: ${e.message}`); });
+        });
+        for (const audio of [first, second].filter(Boolean)) {
+            const problem = await playFor(audio, 0.3);
+            if (problem) problems.push(problem);
+        }
+        if (second && !first.paused) problems.push('the dry input went on playing when the next player started');
+        for (const audio of document.querySelectorAll('audio')) audio.pause();
+        return problems;
+    });
+    check(played.length === 0, played.join('; '));
 
     // Every render on disk has a player, and the dry input comes first.
     const onDisk = readdirSync(path.join(galleryDir, 'audio')).filter((f) => f.endsWith('.wav')).sort();
