@@ -3,8 +3,7 @@
 // Chromium and checks what a producer relies on: every player loads its file with the file's
 // duration, every picture loads, every render on disk has its player, the category links lead
 // somewhere, the first two players really play (one at a time), nothing is fetched from outside
-// the gallery folder and nothing is reported on the
-// console. Takes a full-page screenshot.
+// the gallery folder and nothing is reported on the console. Takes a full-page screenshot.
 //
 //   node check-gallery.mjs GALLERY_DIR [--screenshot OUT.png] [--chromium PATH]
 
