@@ -96,6 +96,10 @@ try {
               `${name}: ${p.duration} s long, the dry input ${dryDuration} s`);
     }
 
+    // The page as it first shows, before any player is touched.
+    await page.evaluate(() => Promise.all([...document.images].map((img) => img.decode().catch(() => null))));
+    if (screenshot) await page.screenshot({ path: screenshot, fullPage: true });
+
     // The dry input (24-bit) and the first render (32-bit float) really play, muted, one after the
     // other; starting the second pauses the first, so two presets never sound at once.
     const played = await page.evaluate(async () => {
@@ -143,8 +147,6 @@ try {
     check(brokenLinks.length === 0, `links to missing sections: ${brokenLinks.join(', ')}`);
 
     check(outside.length === 0, `requests outside the gallery folder: ${outside.join(', ')}`);
-
-    if (screenshot) await page.screenshot({ path: screenshot, fullPage: true });
 
     // Messages can arrive while the players load; give them a moment.
     await page.waitForTimeout(300);
