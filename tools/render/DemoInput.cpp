@@ -271,22 +271,22 @@ void addPlucks (StereoMix& mix)
     {
         const auto& chord = chords[bar];
         const double start = bar * barSeconds;
-        mix.add (pluck (chord.bass - 12, 2.2, 2.4, 0.35, noise), start, 0.4, 0.0);
-        mix.add (pluck (chord.bass - 12, 1.2, 1.6, 0.3, noise), start + 2.5 * beatSeconds, 0.28, 0.0);
+        mix.add (pluck (chord.bass - 12, 2.2, 2.4, 0.35, noise), start, 0.22, 0.0);
+        mix.add (pluck (chord.bass - 12, 1.2, 1.6, 0.3, noise), start + 2.5 * beatSeconds, 0.16, 0.0);
 
         for (int step = 0; step < 8; ++step)
         {
             const bool onBeat = step % 2 == 0;
             const double pan = step % 2 == 0 ? -0.3 : 0.3;
             mix.add (pluck (chord.arpeggio[arpeggioOrder[step]], 1.8, 1.3, onBeat ? 0.55 : 0.4, noise),
-                     start + step * eighthSeconds, onBeat ? 0.6 : 0.48, pan);
+                     start + step * eighthSeconds, onBeat ? 0.66 : 0.52, pan);
         }
     }
 
     // The closing chord, strummed downwards over 120 ms and left to ring.
     const auto& last = chords[grooveBars];
     const double start = grooveBars * barSeconds;
-    mix.add (pluck (last.bass - 12, 2.0, 3.0, 0.35, noise), start, 0.4, 0.0);
+    mix.add (pluck (last.bass - 12, 2.0, 3.0, 0.35, noise), start, 0.25, 0.0);
     for (int string = 0; string < 5; ++string)
         mix.add (pluck (last.arpeggio[string], 2.0, 2.6, 0.5, noise), start + 0.03 * string, 0.5,
                  -0.4 + 0.2 * string);
@@ -299,8 +299,8 @@ void addPad (StereoMix& mix)
         {
             const int note = chords[bar].pad[n];
             const double phase = 0.13 * (n + 1);
-            mix.add (padVoice (note, -7.0, barSeconds, 0.4, phase), bar * barSeconds, 0.12, -0.7);
-            mix.add (padVoice (note, +7.0, barSeconds, 0.4, 0.5 + phase), bar * barSeconds, 0.12, 0.7);
+            mix.add (padVoice (note, -7.0, barSeconds, 0.4, phase), bar * barSeconds, 0.1, -0.7);
+            mix.add (padVoice (note, +7.0, barSeconds, 0.4, 0.5 + phase), bar * barSeconds, 0.1, 0.7);
         }
 }
 
