@@ -13,7 +13,7 @@ namespace DemoInput
 constexpr double sampleRate = 48000.0;
 constexpr double musicSeconds = 8.0;
 constexpr double silenceSeconds = 1.5;
-/** Peak level of the phrase; its integrated loudness comes out near -15 LUFS. */
+/** Peak level of the phrase; its integrated loudness comes out at about -15.5 LUFS. */
 constexpr double peakDb = -3.0;
 
 /** The phrase as a stereo buffer at sampleRate: musicSeconds of music, silenceSeconds of zeros. */
