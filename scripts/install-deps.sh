@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs on Debian 12: compilers, the framework from Debian's packages,
-# test and benchmark libraries, a virtual display for GUI tests, and the two fonts (fetched from
-# the npm registry into .fonts/, never committed).
+# test and benchmark libraries, a virtual display for GUI tests, sox and ImageMagick for the preset
+# gallery's spectrograms, Node and Chromium for the gallery page and its browser test, and the two
+# fonts (fetched from the npm registry into .fonts/, never committed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +13,8 @@ PACKAGES=(build-essential cmake ninja-build ccache pkg-config clang libclang-rt-
           juce-modules-source juce-tools lv2-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev
           xvfb xauth
-          patch sordi) # patch: the plug-in client patch at configure time; sordi: lv2_validate's checker
+          patch sordi # patch: the plug-in client patch at configure time; sordi: lv2_validate's checker
+          sox imagemagick nodejs chromium)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the plug-in (Release), installs the VST3 and LV2 for this user and runs the main job.
+# Builds the plug-in (Release), installs it for this user (VST3, LV2, the Standalone app with a
+# menu entry, the command-line tools) and runs the main job, the preset gallery.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,12 +9,5 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build --parallel "$(nproc)"
 
-ART=build/Hollowmarch_artefacts/Release
-mkdir -p "$HOME/.vst3" "$HOME/.lv2"
-rm -rf "$HOME/.vst3/Hollowmarch_v1-0.vst3" "$HOME/.lv2/Hollowmarch_v1-0.lv2"
-cp -r "$ART/VST3/Hollowmarch_v1-0.vst3" "$HOME/.vst3/"
-cp -r "$ART/LV2/Hollowmarch_v1-0.lv2" "$HOME/.lv2/"
-mkdir -p "$HOME/.local/bin"
-cp build/hollowmarch-render "$HOME/.local/bin/"
-
+./scripts/install-user.sh
 ./scripts/main-job.sh

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds everything and runs every test: the whole suite in a
-# Release build (GUI tests under a virtual display), the concurrency tests under
-# ThreadSanitizer, and a bounded fuzzing run of the state and preset-file readers.
+# Release build (GUI tests under a virtual display), the preset gallery in a headless browser, the
+# concurrency tests under ThreadSanitizer, and a bounded fuzzing run of the state and preset-file
+# readers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,6 +21,9 @@ lv2_report=$(lv2_validate build/Hollowmarch_artefacts/Release/LV2/Hollowmarch_v1
     || { echo "$lv2_report"; echo "lv2_validate failed" >&2; exit 1; }
 echo "$lv2_report"
 if grep -q '^error' <<< "$lv2_report"; then echo "lv2_validate reported errors" >&2; exit 1; fi
+
+echo "== Browser test: a small preset gallery in headless Chromium"
+./scripts/browser-test.sh
 
 echo "== ThreadSanitizer build: rendering, automation, resets and labels at once"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" \

@@ -176,6 +176,40 @@ TEST (RenderTool, PresetsAndListings)
     EXPECT_TRUE (temp["out.wav"].existsAsFile());
 }
 
+TEST (RenderTool, DemoInputIsAFixedStereoPhraseEndingInSilence)
+{
+    TempFolder temp;
+    const auto a = runRenderer ({ "--make-demo-input", temp["a.wav"].getFullPathName() });
+    ASSERT_EQ (a.exitCode, 0) << a.output;
+    const auto b = runRenderer ({ "--make-demo-input", temp["b.wav"].getFullPathName() });
+    ASSERT_EQ (b.exitCode, 0) << b.output;
+
+    MemoryBlock bytesA, bytesB;
+    ASSERT_TRUE (temp["a.wav"].loadFileAsData (bytesA) && temp["b.wav"].loadFileAsData (bytesB));
+    EXPECT_TRUE (bytesA == bytesB) << "the phrase is the same on every run";
+
+    const auto demo = readWav (temp["a.wav"]);
+    ASSERT_EQ (demo.audio.getNumChannels(), 2);
+    EXPECT_EQ (demo.rate, 48000.0);
+    EXPECT_EQ (demo.bits, 24);
+    ASSERT_EQ (demo.audio.getNumSamples(), 48000 * 19 / 2) << "8 s of music and 1.5 s of silence";
+
+    const int music = 8 * 48000;
+    EXPECT_NEAR (Decibels::gainToDecibels (demo.audio.getMagnitude (0, demo.audio.getNumSamples())), -3.0f, 0.05f);
+    EXPECT_EQ (demo.audio.getMagnitude (music, demo.audio.getNumSamples() - music), 0.0f) << "the tail after the music is silent";
+
+    for (int start = 0; start < music - 24000; start += 24000)
+        EXPECT_GT (demo.audio.getRMSLevel (0, start, 24000), 0.01f) << "something plays in every half second, from " << start;
+
+    float difference = 0.0f;
+    for (int i = 0; i < music; ++i)
+        difference = jmax (difference, std::abs (demo.audio.getSample (0, i) - demo.audio.getSample (1, i)));
+    EXPECT_GT (difference, 0.01f) << "the phrase is stereo, not two copies of one channel";
+
+    EXPECT_NE (runRenderer ({ "--make-demo-input", temp["missing"].getChildFile ("demo.wav").getFullPathName() }).exitCode, 0)
+        << "an unwritable place is an error";
+}
+
 TEST (RenderTool, BadInputGivesOneLineErrorAndNoOutput)
 {
     TempFolder temp;

@@ -5,6 +5,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "DemoInput.h"
 #include "PluginProcessor.h"
 #include "RenderOptions.h"
 #include "RenderPresets.h"
@@ -67,63 +68,6 @@ void listParameters (PluginProcessor& processor)
     }
 }
 
-bool writeDemoInput (const File& file, String& error)
-{
-    // Four seconds of plucked, decaying chord tones with a little noise: a short musical phrase
-    // that shows delay, chorus and phaser at work.
-    constexpr double rate = 48000.0;
-    constexpr int length = 4 * 48000;
-    AudioBuffer<float> audio (2, length);
-    audio.clear();
-
-    const double notes[] = { 146.83, 220.0, 293.66, 349.23, 440.0, 587.33 };
-    Random random (42);
-
-    for (int n = 0; n < 6; ++n)
-    {
-        const int start = (int) (n * 0.3 * rate);
-        const double f = notes[n];
-
-        for (int i = start; i < length; ++i)
-        {
-            const double t = (i - start) / rate;
-            const double env = std::exp (-t * 2.5);
-            double sample = 0.0;
-            for (int h = 1; h <= 6; ++h)
-                sample += std::sin (MathConstants<double>::twoPi * f * h * t) / (h * h);
-            const auto v = (float) (0.12 * env * sample);
-            audio.addSample (0, i, v);
-            audio.addSample (1, i, v);
-        }
-    }
-
-    for (int i = 0; i < 2400; ++i)
-    {
-        const auto v = (random.nextFloat() * 2.0f - 1.0f) * 0.3f * (1.0f - (float) i / 2400.0f);
-        audio.addSample (0, (int) (2.5 * rate) + i, v);
-        audio.addSample (1, (int) (2.5 * rate) + i, v);
-    }
-
-    file.deleteFile();
-    std::unique_ptr<OutputStream> stream (file.createOutputStream());
-    if (stream == nullptr)
-    {
-        error = "cannot write " + file.getFullPathName();
-        return false;
-    }
-
-    WavAudioFormat wav;
-    std::unique_ptr<AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 24, {}, 0));
-    if (writer == nullptr)
-    {
-        error = "cannot write " + file.getFullPathName();
-        return false;
-    }
-
-    stream.release();
-    return writer->writeFromAudioSampleBuffer (audio, 0, length);
-}
-
 class Progress
 {
 public:
@@ -165,7 +109,7 @@ int run (const RenderOptions& options)
     String error;
 
     if (options.demoInput.isNotEmpty())
-        return writeDemoInput (File::getCurrentWorkingDirectory().getChildFile (options.demoInput), error) ? 0 : fail (error);
+        return DemoInput::write (File::getCurrentWorkingDirectory().getChildFile (options.demoInput), error) ? 0 : fail (error);
 
     PluginProcessor processor;
 
