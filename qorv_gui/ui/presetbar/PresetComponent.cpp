@@ -268,16 +268,7 @@ void PresetComponent::saveAsChosen (const File& file)
     // Only a file that was written becomes the current, unmodified preset.
     if (loader.savePresetState (file))
     {
-        if (preset != nullptr)
-        {
-            manager->currentUserPreset = preset;
-            loader.clearPresetModified();
-            manager->currentId = preset->id;
-        }
-        else
-        {
-            manager->setExternalPreset (file);
-        }
+        _makeCurrent (preset, file);
     }
     else
     {
@@ -314,18 +305,7 @@ void PresetComponent::openChosen (const File& file)
             return;
         }
 
-        auto* preset = manager->isInsidePresetsFolder (file) ? manager->addPreset (file) : nullptr;
-
-        if (preset != nullptr)
-        {
-            manager->currentUserPreset = preset;
-            loader.clearPresetModified();
-            manager->currentId = preset->id;
-        }
-        else
-        {
-            manager->setExternalPreset (file);
-        }
+        _makeCurrent (manager->isInsidePresetsFolder (file) ? manager->addPreset (file) : nullptr, file);
     }
 
     _refreshUserPresets();
@@ -385,6 +365,20 @@ void PresetComponent::_launch (FileChooser& chooser, int browserFlags, std::func
                        if (bar != nullptr)
                            handler (*bar, fc.getResult());
                    });
+}
+
+void PresetComponent::_makeCurrent (PresetManager::Preset* preset, const File& file)
+{
+    if (preset != nullptr)
+    {
+        manager->currentUserPreset = preset;
+        loader.clearPresetModified();
+        manager->currentId = preset->id;
+    }
+    else
+    {
+        manager->setExternalPreset (file);
+    }
 }
 
 void PresetComponent::_report (const String& title, const String& message)

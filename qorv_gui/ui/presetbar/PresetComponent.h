@@ -64,6 +64,8 @@ private:
     void _applyMarker (bool isModified);
     void _takePendingMarker();
     void _launch (FileChooser& chooser, int browserFlags, std::function<void (PresetComponent&, const File&)> handler);
+    /** A catalogued preset, or else the file as the external preset, becomes current and unmodified. */
+    void _makeCurrent (PresetManager::Preset* preset, const File& file);
     void _report (const String& title, const String& message);
     void _refreshUserPresets();
 
