@@ -116,15 +116,22 @@ void PresetComponent::resetChoice()
     // The text ends in a space, which no item has: nothing is selected, so choosing any item
     // afterwards, the current preset included, is reported.
     setText (text, dontSendNotification);
+    pendingMarker = -1;
     _applyMarker (loader.presetModified);
 }
 
 void PresetComponent::updatedPresetModified (bool isModified)
 {
     if (MessageManager::existsAndIsCurrentThread())
+    {
+        // Newer than anything still waiting from another thread.
+        pendingMarker = -1;
         _applyMarker (isModified);
+    }
     else
+    {
         pendingMarker = isModified ? 1 : 0;
+    }
 }
 
 void PresetComponent::_takePendingMarker()
@@ -185,7 +192,8 @@ void PresetComponent::comboBoxChanged (ComboBox*)
     }
     else if (id == PresetManager::newId)
     {
-        manager->loadDefaultPreset();
+        if (! manager->loadDefaultPreset())
+            _report (loadFailedTitle, "The default preset could not be loaded.");
     }
     else if (id == PresetManager::createPackId && folder)
     {

@@ -104,6 +104,13 @@ TEST_F (PresetBarTest, TheMarkerFollowsControlMovesFromAnyThreadButChangesOnlyOn
         const auto expected = isModified ? "Low*" : "Low ";
         EXPECT_TRUE (UiTestSupport::runMessageLoopUntil ([&] { return text() == expected; })) << text();
     }
+
+    // A change told on the message thread after one from another thread wins.
+    std::thread late ([this] { bar->updatedPresetModified (true); });
+    late.join();
+    bar->updatedPresetModified (false);
+    MessageManager::getInstance()->runDispatchLoopUntil (3 * PresetComponent::markerPollIntervalMs);
+    EXPECT_EQ (text(), "Low ");
 }
 
 TEST_F (PresetBarTest, AChangeArrivingAfterTheBarClosedReachesNothing)
