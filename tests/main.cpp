@@ -2,6 +2,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <string>
 
 // Every test runs with the framework initialised on the main thread, which is the message
 // thread, as in a host. Processors created by tests keep their data folder in a temporary folder,
@@ -10,12 +11,24 @@ int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
 
-    const auto dataFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("hollowmarch-test-data", {});
+    // Made atomically: test processes run side by side, and two of them must never share (and
+    // delete each other's) data folder.
     const bool ownDataFolder = juce::SystemStats::getEnvironmentVariable ("HOLLOWMARCH_DATA_DIR", {}).isEmpty();
+    juce::File dataFolder;
 
     if (ownDataFolder)
-        setenv ("HOLLOWMARCH_DATA_DIR", dataFolder.getFullPathName().toRawUTF8(), 1);
+    {
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("hollowmarch-test-data-XXXXXX")
+                           .getFullPathName()
+                           .toStdString();
+
+        if (::mkdtemp (pattern.data()) == nullptr)
+            return 1;
+
+        dataFolder = juce::File (pattern);
+        setenv ("HOLLOWMARCH_DATA_DIR", pattern.c_str(), 1);
+    }
 
     int result = 0;
     {

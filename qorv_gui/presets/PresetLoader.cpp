@@ -31,6 +31,14 @@ void PresetLoader::setPresetModified (bool isModified)
 
     presetModified = isModified;
 
+    // Off the message thread (host automation, possibly on the audio thread) the display is not
+    // called: it may be closing at this very moment. It picks the flag up on the message thread.
+    if (! MessageManager::existsAndIsCurrentThread())
+    {
+        displayRefreshPending = true;
+        return;
+    }
+
     if (display != nullptr)
         display->updatedPresetModified (isModified);
 }

@@ -8,8 +8,8 @@ namespace juce::qorv_gui
 
     Implemented by the processor, which owns the undo manager and the shift provider; the
     catalogue and the preset bar call it on the message thread. markPresetModified may be called
-    from whatever thread changes a parameter, so the display must bring its update to the message
-    thread itself. Non-copyable. */
+    from whatever thread changes a parameter: the display is told only on the message thread, and
+    a change made elsewhere only raises displayRefreshPending, which the display polls. Non-copyable. */
 class PresetManager::PresetLoader
 {
 public:
@@ -53,6 +53,9 @@ public:
     int getBitShift() const;
 
     std::atomic<bool> presetModified { false };
+    /** Set when the flag changed on a thread other than the message thread; the display was not
+        told then and refreshes its marker from the flag when it takes this. */
+    std::atomic<bool> displayRefreshPending { false };
     PresetDisplay* display = nullptr;
     UndoManager* undoManager = nullptr;
     FileServerManager::KeyMaker* shiftProvider = nullptr;

@@ -298,30 +298,52 @@ int PresetManager::selectionIdAfterInc (int step) const
 }
 
 //==============================================================================
-bool PresetManager::loadPreset (int id)
+bool PresetManager::loadPreset (int id, String* failureReason)
 {
-    bool loaded = false;
-
-    if (const auto user = userPresets.find (id); user != userPresets.end() && user->second.file.existsAsFile())
+    const auto fail = [failureReason] (const String& reason)
     {
+        if (failureReason != nullptr)
+            *failureReason = reason;
+
+        return false;
+    };
+
+    // A preset that cannot be loaded leaves the selection, the current user preset and the
+    // modified flag as they were, so the bar keeps showing what is really loaded.
+    if (const auto user = userPresets.find (id); user != userPresets.end())
+    {
+        auto& preset = user->second;
+
+        if (! preset.file.existsAsFile())
+            return fail ("The file " + preset.file.getFullPathName() + " no longer exists.");
+
         MemoryBlock bytes;
 
-        if (user->second.file.loadFileAsData (bytes))
-            loaded = loader->loadPresetState (bytes, true);
+        if (! preset.file.loadFileAsData (bytes))
+            return fail ("The file " + preset.file.getFullPathName() + " could not be read.");
 
-        currentUserPreset = loaded ? &user->second : nullptr;
-        loader->clearPresetModified();
+        if (! loader->loadPresetState (bytes, true))
+            return fail ("The file " + preset.file.getFullPathName() + " is not a preset of this plug-in.");
+
+        currentUserPreset = &preset;
     }
     else if (const auto factory = factoryPresets.find (id); factory != factoryPresets.end())
     {
         auto bytes = factory->second.data;
-        loaded = loader->loadPresetState (bytes, true);
+
+        if (! loader->loadPresetState (bytes, true))
+            return fail ("The factory preset \"" + factory->second.title + "\" is damaged.");
+
         currentUserPreset = nullptr;
-        loader->clearPresetModified();
+    }
+    else
+    {
+        return fail ("There is no preset with the id " + String (id) + ".");
     }
 
+    loader->clearPresetModified();
     currentId = id;
-    return loaded;
+    return true;
 }
 
 bool PresetManager::loadDefaultPreset()
@@ -383,10 +405,14 @@ bool PresetManager::saveUserPreset (const File& file)
     if (preset == nullptr)
         return false;
 
+    // Only a file that was written becomes the current, unmodified preset.
+    if (! loader->savePresetState (file))
+        return false;
+
     currentUserPreset = preset;
     loader->clearPresetModified();
     currentId = preset->id;
-    return loader->savePresetState (file);
+    return true;
 }
 
 //==============================================================================
@@ -413,9 +439,20 @@ void PresetManager::restorePresetReference (const String& loadedPreset, bool loa
     {
         const auto title = loadedPreset.substring (String (factoryReferencePrefix).length());
 
+        bool found = false;
+
         for (const auto& [id, preset] : factoryPresets)
+        {
             if (preset.title == title)
+            {
                 currentId = id;
+                found = true;
+            }
+        }
+
+        // Applying the document's parameters has set the flag; the document knows better.
+        if (found)
+            loader->setPresetModified (loadedPresetModified);
 
         return;
     }

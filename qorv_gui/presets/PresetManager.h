@@ -134,10 +134,11 @@ public:
 
     //==============================================================================
     /** Loads the preset with this id undoably, as when it is chosen in the menu: a user preset
-        from its file, else a factory preset from its bytes. For a known preset the current user
-        preset follows the result and the modified flag is cleared; the current id becomes `id`
-        in every case. Returns whether a document was applied. */
-    bool loadPreset (int id);
+        from its file, else a factory preset from its bytes. On success it becomes the current
+        preset (the current user preset follows) and the modified flag is cleared. A preset that
+        cannot be loaded (a vanished, unreadable or rejected file, an unknown id) changes nothing;
+        the reason, a sentence for the user, goes into failureReason when given. */
+    bool loadPreset (int id, String* failureReason = nullptr);
     /** Loads the default factory preset undoably ("New"); only when that succeeds does it become
         the current preset, unmodified. */
     bool loadDefaultPreset();
@@ -156,7 +157,8 @@ public:
     String presetReference() const;
     /** Restores the current preset from a state document's reference. Empty: nothing changes.
         "FactoryPreset:" + title: the factory preset with that exact title (the highest id among
-        equal titles) becomes current; the user preset and the modified flag stay. A path: its
+        equal titles) becomes current with the given flag; the user preset stays (an unknown
+        title changes nothing). A path: its
         user preset (looked up, then once more after a rescan) becomes current with the given
         flag; when none is found the selection becomes "New" with no user preset, unmodified. */
     void restorePresetReference (const String& loadedPreset, bool loadedPresetModified);

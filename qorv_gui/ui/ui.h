@@ -17,4 +17,5 @@
 #include "info/CompanyProductHyperlinkLabelSuite.h"
 #include "info/HyperlinkLabelRow.h"
 #include "info/InfoComponent.h"
+#include "presetbar/PresetPack.h"
 #include "presetbar/PresetComponent.h"

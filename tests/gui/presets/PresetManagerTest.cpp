@@ -377,7 +377,7 @@ TEST_F (CatalogueTest, UndoWithoutADisplayOnlyReappliesTheOldState)
     EXPECT_EQ (display.newSelections, 0);
 }
 
-TEST_F (CatalogueTest, APresetThatCannotBeLoadedMovesTheSelectionButChangesNothingElse)
+TEST_F (CatalogueTest, APresetThatCannotBeLoadedChangesNothingAndSaysWhy)
 {
     const auto vanished = userFile ("vanished.hm10");
     const auto garbage = presets.getChildFile ("garbage.hm10");
@@ -392,26 +392,19 @@ TEST_F (CatalogueTest, APresetThatCannotBeLoadedMovesTheSelectionButChangesNothi
     for (const auto id : { vanishedId, garbageId, broken->id, 999 })
     {
         processor->edit ("Gain", (float) id / 1000.0f);
+        catalogue.currentId = 12;
         catalogue.currentUserPreset = catalogue.getPreset (garbage);
         const auto transactions = undoableTransactions (processor->undoManager);
+        String reason;
 
-        EXPECT_FALSE (catalogue.loadPreset (id)) << id;
+        EXPECT_FALSE (catalogue.loadPreset (id, &reason)) << id;
 
-        EXPECT_EQ (catalogue.currentId, id);
+        EXPECT_TRUE (reason.isNotEmpty()) << id;
+        EXPECT_EQ (catalogue.currentId, 12) << id;
+        EXPECT_EQ (catalogue.currentUserPreset, catalogue.getPreset (garbage)) << id;
+        EXPECT_TRUE (processor->presetModified) << id;
         EXPECT_FLOAT_EQ (processor->gain(), (float) id / 1000.0f);
         EXPECT_EQ (undoableTransactions (processor->undoManager), transactions) << "no load transaction";
-
-        if (id == vanishedId || id == 999)
-        {
-            // Neither a readable user preset nor a factory preset: only the selection moves.
-            EXPECT_TRUE (processor->presetModified) << id;
-            EXPECT_EQ (catalogue.currentUserPreset, catalogue.getPreset (garbage)) << id;
-        }
-        else
-        {
-            EXPECT_FALSE (processor->presetModified) << id;
-            EXPECT_EQ (catalogue.currentUserPreset, nullptr) << id;
-        }
     }
 
     EXPECT_FALSE (catalogue.loadDefaultPreset()) << "no default preset";
@@ -493,9 +486,11 @@ TEST_F (CatalogueTest, AFactoryReferenceSelectsThePresetWithExactlyThatTitle)
 
         catalogue.restorePresetReference (c.reference, false);
 
+        // A found preset takes the document's flag; an unknown title changes nothing.
+        const bool found = c.expectedId != PresetManager::noSelectionId;
         EXPECT_EQ (catalogue.currentId, c.expectedId) << c.reference;
         EXPECT_EQ (catalogue.currentUserPreset, catalogue.getPreset (userPreset)) << "untouched";
-        EXPECT_TRUE (processor->presetModified) << "untouched";
+        EXPECT_EQ (processor->presetModified, ! found) << c.reference;
     }
 }
 
