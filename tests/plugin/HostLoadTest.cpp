@@ -4,37 +4,18 @@
 
 #include "ModelTree.h"
 #include "support/AllocationCounter.h"
+#include "support/HostedPlugins.h"
 
 #include <cstdlib>
 
 using namespace juce;
 
-namespace
-{
-std::unique_ptr<AudioPluginInstance> loadVst3 (String& error)
-{
-    // The binary lives in <bundle>.vst3/Contents/<architecture>/.
-    const auto bundle = File (HM_VST3_PATH).getParentDirectory().getParentDirectory();
-    if (! bundle.exists())
-        return nullptr;
-
-    VST3PluginFormat format;
-    OwnedArray<PluginDescription> descriptions;
-    format.findAllTypesForFile (descriptions, bundle.getFullPathName());
-    if (descriptions.isEmpty())
-    {
-        error = "no plug-in found in " + bundle.getFullPathName();
-        return nullptr;
-    }
-
-    return format.createInstanceFromDescription (*descriptions[0], 48000.0, 512, error);
-}
-} // namespace
+using namespace HostedPlugins;
 
 // Loads the built VST3 through the framework's own VST3 hosting, as a host would.
 TEST (HostLoad, Vst3ShowsNameBusesAndParametersAndProcesses)
 {
-    if (String (HM_VST3_PATH).isEmpty())
+    if (! vst3Built())
         GTEST_SKIP() << "the VST3 is not part of this build";
 
     String error;
@@ -75,48 +56,16 @@ TEST (HostLoad, Vst3ShowsNameBusesAndParametersAndProcesses)
     instance->releaseResources();
 }
 
-namespace
-{
-/** Points HOME at a temporary folder whose .lv2 holds a link to the built bundle, because the
-    framework's LV2 host only looks in ~/.lv2 and the system folders. */
-struct TemporaryLv2Home
-{
-    TemporaryLv2Home()
-    {
-        home = File::getSpecialLocation (File::tempDirectory).getNonexistentChildFile ("hm-lv2-home", {});
-        home.getChildFile (".lv2").createDirectory();
-        const File bundle (HM_LV2_PATH);
-        bundle.createSymbolicLink (home.getChildFile (".lv2").getChildFile (bundle.getFileName()), true);
-        previousHome = SystemStats::getEnvironmentVariable ("HOME", {});
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~TemporaryLv2Home()
-    {
-        setenv ("HOME", previousHome.toRawUTF8(), 1);
-        home.deleteRecursively (false);
-    }
-
-    File home;
-    String previousHome;
-};
-} // namespace
-
 // Loads the built LV2 through the framework's LV2 hosting and checks that rendering through the
 // real wrapper allocates nothing once prepared.
 TEST (HostLoad, Lv2LoadsAndProcessesWithoutAllocating)
 {
-    if (String (HM_LV2_PATH).isEmpty())
+    if (! lv2Built())
         GTEST_SKIP() << "the LV2 is not part of this build";
 
     TemporaryLv2Home home;
-    LV2PluginFormat format;
-    OwnedArray<PluginDescription> descriptions;
-    format.findAllTypesForFile (descriptions, JucePlugin_LV2URI);
-    ASSERT_FALSE (descriptions.isEmpty()) << "the LV2 host did not find " << JucePlugin_LV2URI;
-
     String error;
-    auto instance = format.createInstanceFromDescription (*descriptions[0], 48000.0, 512, error);
+    auto instance = loadLv2 (error);
     ASSERT_NE (instance, nullptr) << error;
     EXPECT_EQ (instance->getName(), "Hollowmarch_v1-0");
     EXPECT_GE (instance->getParameters().size(), 22);
