@@ -181,12 +181,12 @@ AudioProcessorParameter* hostParameter (AudioPluginInstance& instance, const Str
 /** A top-level window on the desktop holding the host's side of the plug-in's editor. */
 struct HostWindow : public Component
 {
-    explicit HostWindow (AudioProcessorEditor& editorToShow) : editor (editorToShow)
+    HostWindow (AudioProcessorEditor& editorToShow, Point<int> origin) : editor (editorToShow)
     {
         // Shown before the editor goes in, as a host's window is: an editor may attach its view
         // only once it is showing.
         setOpaque (true);
-        setBounds (40, 40, jmax (1, editor.getWidth()), jmax (1, editor.getHeight()));
+        setBounds (origin.x, origin.y, jmax (1, editor.getWidth()), jmax (1, editor.getHeight()));
         setVisible (true);
         addToDesktop (0);
         addAndMakeVisible (editor);
@@ -208,9 +208,10 @@ struct HostWindow : public Component
 const Rectangle<int> mixLabelArea { 67, 74, 170, 50 };       // global controls, suite 0
 const Rectangle<int> predelayLabelArea { 57, 206, 180, 38 }; // tab "C|a", suite 0
 
-/** Opens and closes the editor twenty times while audio renders; the first and last time the
-    labels are watched on the screen while parameters move from the host's side. */
-void openAndCloseTheEditor (AudioPluginInstance& instance, bool watchTheScreen)
+/** Opens and closes the editor twenty times while audio renders, moving parameters from the
+    host's side; when watching the screen, the first and last time the labels are watched there
+    while parameters move. */
+void openAndCloseTheEditor (AudioPluginInstance& instance, bool watchTheScreen, Point<int> windowOrigin)
 {
     UiTestSupport::tolerateMissingWindowManager();
     ScreenReader screen;
@@ -234,7 +235,7 @@ void openAndCloseTheEditor (AudioPluginInstance& instance, bool watchTheScreen)
         ASSERT_NE (editor, nullptr);
 
         {
-            HostWindow window (*editor);
+            HostWindow window (*editor, windowOrigin);
             const auto screenArea = [&] (Rectangle<int> r) { return r + window.getScreenPosition(); };
             const auto labelShown = [&] (Rectangle<int> r) { return textPixels (screen.read (screenArea (r))) > 30; };
 
@@ -245,9 +246,8 @@ void openAndCloseTheEditor (AudioPluginInstance& instance, bool watchTheScreen)
 
             if (watchLabels)
             {
-                const auto shown = UiTestSupport::runMessageLoopUntil ([&] { return labelShown (mixLabelArea) && labelShown (predelayLabelArea); }, 5000);
-                { auto img = screen.read (screenArea ({ -40, -40, 600, 440 })); File f ("/tmp/hostdbg.png"); f.deleteFile(); FileOutputStream o (f); PNGImageFormat().writeImageToStream (img, o); }
-                ASSERT_TRUE (shown) << "the editor's labels never showed on the screen";
+                ASSERT_TRUE (UiTestSupport::runMessageLoopUntil ([&] { return labelShown (mixLabelArea) && labelShown (predelayLabelArea); }, 5000))
+                    << "the editor's labels never showed on the screen";
 
                 // A value, another, and the first again: the label changes each time and shows
                 // the same as before when the value comes back. (A host's idea of the current
@@ -322,10 +322,16 @@ TEST (EditorInHost, Vst3EditorOpensFollowsTheHostAndClosesTwentyTimes)
     ASSERT_NE (instance, nullptr) << error;
     ASSERT_TRUE (instance->hasEditor());
 
-    openAndCloseTheEditor (*instance, true);
+    // Away from the other tests' windows (top left) and the pointer (the display's centre), since
+    // tests share the display when they run side by side.
+    openAndCloseTheEditor (*instance, true, { 760, 640 });
     EXPECT_FALSE (editorThreadsRunning());
 }
 
+// The framework's LV2 host embeds the plug-in's window unreliably on a bare virtual display (the
+// window is often left unmapped for seconds, and a resize answered after the window has gone can
+// crash it, which the settling before each close avoids), so here the screen is not watched: the
+// editor must open at its size, follow parameter moves without harm and leave no thread behind.
 TEST (EditorInHost, Lv2EditorOpensFollowsTheHostAndClosesTwentyTimes)
 {
     if (! lv2Built())
@@ -337,6 +343,6 @@ TEST (EditorInHost, Lv2EditorOpensFollowsTheHostAndClosesTwentyTimes)
     ASSERT_NE (instance, nullptr) << error;
     ASSERT_TRUE (instance->hasEditor());
 
-    openAndCloseTheEditor (*instance, false);
+    openAndCloseTheEditor (*instance, false, { 100, 640 });
     EXPECT_FALSE (editorThreadsRunning());
 }
