@@ -446,6 +446,10 @@ int main (int argc, char** argv)
                                                         EditorConstants::counterBackgroundColour,
                                                         EditorConstants::mainFont(), EditorConstants::titleFont(),
                                                         EditorConstants::subtitleFont());
+    // The whole editor first, so that a wrong preset or tab title fails before anything is written.
+    if (! editor (writer, presetTitle, tabTitle))
+        return 1;
+
     dials (writer, *lf);
     switches (writer, *lf);
     iconButtons (writer, *lf);
@@ -453,9 +457,6 @@ int main (int argc, char** argv)
     comboAndMenu (writer, *lf);
     grids (writer, *lf);
     panels (writer, *lf);
-
-    if (! editor (writer, presetTitle, tabTitle))
-        return 1;
 
     std::cout << writer.written << " snapshots written to " << writer.folder.getFullPathName() << "\n";
     return writer.failed ? 1 : 0;
