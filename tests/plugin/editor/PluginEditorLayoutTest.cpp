@@ -263,39 +263,39 @@ TEST_F (EditorTest, BackgroundThreadEndsAfterOnePassWithTheNullNoticeSource)
     EXPECT_TRUE (editor->tipDisplay.isRefreshThreadRunning());
 }
 
-TEST (EditorNotice, ANoticeIsShownRightAlignedInTheNoticeArea)
+/** A processor whose notice source a test chooses; the editor is opened by the test. */
+class EditorNotice : public ::testing::Test
 {
-    PluginProcessor processor;
+protected:
+    EditorNotice() { processor.noticeSource = &source; }
+    ~EditorNotice() override { processor.noticeSource = &processor.nullNoticeSource; }
+
     FixedNoticeSource source;
+    PluginProcessor processor;
+};
+
+TEST_F (EditorNotice, ANoticeIsShownRightAlignedInTheNoticeArea)
+{
     source.notice = { true, "https://orvanta.example/news", "New presets", "Read the news." };
-    processor.noticeSource = &source;
+    PluginEditor editor (processor);
+    auto& link = editor.headerLinks.noticeLabel;
 
-    {
-        PluginEditor editor (processor);
-        auto& link = editor.headerLinks.noticeLabel;
-
-        EXPECT_TRUE (UiTestSupport::runMessageLoopUntil ([&] { return ! editor.isThreadRunning(); }));
-        EXPECT_TRUE (link.isVisible());
-        EXPECT_EQ (link.getButtonText(), "New presets");
-        EXPECT_EQ (link.getHelpText(), "Read the news.");
-        EXPECT_EQ (link.getURL().toString (false), "https://orvanta.example/news");
-        EXPECT_EQ (link.getRight(), editor.headerLinks.noticeArea.getRight());
-        EXPECT_EQ (link.getRight(), 478);
-        EXPECT_EQ (link.getY(), 4);
-        EXPECT_EQ (link.getHeight(), 21);
-        EXPECT_GT (link.getWidth(), 60);
-        EXPECT_LT (link.getWidth(), editor.headerLinks.noticeArea.getWidth());
-    }
-
-    processor.noticeSource = &processor.nullNoticeSource;
+    EXPECT_TRUE (UiTestSupport::runMessageLoopUntil ([&] { return ! editor.isThreadRunning(); }));
+    EXPECT_TRUE (link.isVisible());
+    EXPECT_EQ (link.getButtonText(), "New presets");
+    EXPECT_EQ (link.getHelpText(), "Read the news.");
+    EXPECT_EQ (link.getURL().toString (false), "https://orvanta.example/news");
+    EXPECT_EQ (link.getRight(), editor.headerLinks.noticeArea.getRight());
+    EXPECT_EQ (link.getRight(), 478);
+    EXPECT_EQ (link.getY(), 4);
+    EXPECT_EQ (link.getHeight(), 21);
+    EXPECT_GT (link.getWidth(), 60);
+    EXPECT_LT (link.getWidth(), editor.headerLinks.noticeArea.getWidth());
 }
 
-TEST (EditorNotice, WhileTheSourceIsBusyTheThreadPollsAndClosingEndsIt)
+TEST_F (EditorNotice, WhileTheSourceIsBusyTheThreadPollsAndClosingEndsIt)
 {
-    PluginProcessor processor;
-    FixedNoticeSource source;
     source.done = false;
-    processor.noticeSource = &source;
 
     {
         PluginEditor editor (processor);
@@ -307,21 +307,13 @@ TEST (EditorNotice, WhileTheSourceIsBusyTheThreadPollsAndClosingEndsIt)
     // The editor is gone: nothing reaches it any more.
     EXPECT_EQ (processor.labelUpdater.load(), nullptr);
     setParameter (processor, "Mix", 0.2f);
-    processor.noticeSource = &processor.nullNoticeSource;
 }
 
-TEST (EditorNotice, ANoticeNotPresentLeavesTheLinkHidden)
+TEST_F (EditorNotice, ANoticeNotPresentLeavesTheLinkHidden)
 {
-    PluginProcessor processor;
-    FixedNoticeSource source;
     source.notice = { false, "https://orvanta.example/news", "Ignored", "Ignored" };
-    processor.noticeSource = &source;
+    PluginEditor editor (processor);
 
-    {
-        PluginEditor editor (processor);
-        EXPECT_TRUE (UiTestSupport::runMessageLoopUntil ([&] { return ! editor.isThreadRunning(); }));
-        EXPECT_FALSE (editor.headerLinks.noticeLabel.isVisible());
-    }
-
-    processor.noticeSource = &processor.nullNoticeSource;
+    EXPECT_TRUE (UiTestSupport::runMessageLoopUntil ([&] { return ! editor.isThreadRunning(); }));
+    EXPECT_FALSE (editor.headerLinks.noticeLabel.isVisible());
 }
