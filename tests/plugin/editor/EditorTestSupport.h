@@ -121,7 +121,12 @@ inline LabeledSuite* suiteOf (PluginEditor& editor, const String& parameterID)
 class EditorTest : public ::testing::Test
 {
 protected:
-    EditorTest() { editor = std::make_unique<PluginEditor> (processor); }
+    EditorTest()
+    {
+        // The preset bar may open windows of its own (its file dialogs).
+        UiTestSupport::tolerateMissingWindowManager();
+        editor = std::make_unique<PluginEditor> (processor);
+    }
 
     ~EditorTest() override { editor.reset(); }
 
