@@ -59,6 +59,9 @@ private:
     PluginProcessor& processorRef;
 
 public:
+    // The components, in construction order (they are destroyed in reverse, the look and feel
+    // after everything that uses it). Public so that hosts' tests and the snapshot command can
+    // reach them.
     juce::qorv_gui::LookAndFeel lookAndFeel;
     juce::qorv_gui::CompanyProductHyperlinkLabelSuite headerLinks;
     juce::qorv_gui::InfoComponent infoPanel;
