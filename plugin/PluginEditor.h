@@ -60,7 +60,7 @@ private:
 
 public:
     // The components, in construction order (they are destroyed in reverse, the look and feel
-    // after everything that uses it). Public so that hosts' tests and the snapshot command can
+    // after everything that uses it). Public so that the tests and the snapshot command can
     // reach them.
     juce::qorv_gui::LookAndFeel lookAndFeel;
     juce::qorv_gui::CompanyProductHyperlinkLabelSuite headerLinks;
