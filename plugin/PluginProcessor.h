@@ -88,6 +88,11 @@ public:
     juce::qorv_gui::PresetManager presetManager;
 
     std::atomic<juce::qorv_gui::LabelUpdater*> labelUpdater { nullptr };
+    /** The source of the web notice the editor shows in its header. The product fetches no
+        notices: this is the null source unless something that outlives every editor replaces it
+        before an editor opens. */
+    juce::qorv_gui::NullNoticeSource nullNoticeSource;
+    juce::qorv_gui::NoticeSource* noticeSource = &nullNoticeSource;
     juce::AudioBuffer<float> wetBuffer;
 
     juce::qorv_dsp::StereoDelay<float> driverStage;

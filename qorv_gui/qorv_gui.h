@@ -20,5 +20,6 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include "interfaces/LabelUpdater.h"
+#include "interfaces/NoticeSource.h"
 #include "presets/presets.h"
 #include "ui/ui.h"

@@ -1,15 +1,20 @@
-// hollowmarch-snapshots [folder] [--scale N]
+// hollowmarch-snapshots [folder] [--scale N] [--preset "TITLE"] [--tab TITLE]
 //
 // Paints each widget, grid and panel of the editor's building blocks in its states and writes
-// one PNG per subject into the folder (default: ./snapshots), on the editor's black background.
-// Needs a display (run it under xvfb-run on a headless machine).
+// one PNG per subject into the folder (default: ./snapshots), on the editor's black background;
+// then the whole editor, at 1x and 2x, after loading the factory preset TITLE and bringing the
+// stage tab TITLE to the front when asked to. Needs a display (run it under xvfb-run on a
+// headless machine).
 
 #include <qorv_gui/qorv_gui.h>
 
 #include "BinaryData.h"
 #include "EditorConstants.h"
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
 #include "ProductInfo.h"
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 
@@ -343,6 +348,64 @@ void panels (Writer& writer, gui::LookAndFeel& lf)
     header.productLabel.setTopLeftPosition (0, 25);
     writer.write ("header_links", headerArea);
 }
+
+//==============================================================================
+/** The whole editor over a processor, as a host shows it. False, with a message, for an unknown
+    preset or tab title. */
+bool editor (Writer& writer, const String& presetTitle, const String& tabTitle)
+{
+    PluginProcessor processor;
+
+    if (presetTitle.isNotEmpty())
+    {
+        const auto& presets = processor.presetManager.factoryPresets;
+        const auto match = std::find_if (presets.begin(), presets.end(),
+                                         [&] (const auto& entry) { return entry.second.title == presetTitle; });
+
+        if (match == presets.end() || ! processor.presetManager.loadPreset (match->first))
+        {
+            std::cerr << "no factory preset titled \"" << presetTitle << "\"\n";
+            return false;
+        }
+    }
+
+    PluginEditor view (processor);
+
+    if (tabTitle.isNotEmpty())
+    {
+        const auto index = view.stageTabs.getTabNames().indexOf (tabTitle);
+
+        if (index < 0)
+        {
+            std::cerr << "no stage tab titled \"" << tabTitle << "\"\n";
+            return false;
+        }
+
+        view.stageTabs.setCurrentTabIndex (index);
+    }
+
+    // Lets the editor's thread show the preset bar's choice and the hint line its text.
+    MessageManager::getInstance()->runDispatchLoopUntil (400);
+
+    String suffix;
+
+    if (presetTitle.isNotEmpty())
+        suffix << "_" << File::createLegalFileName (presetTitle).replaceCharacter (' ', '-');
+
+    if (tabTitle.isNotEmpty())
+        suffix << "_tab-" << File::createLegalFileName (tabTitle.replaceCharacter ('|', '-'));
+
+    const auto scale = writer.scale;
+
+    for (const auto editorScale : { 1.0f, 2.0f })
+    {
+        writer.scale = editorScale;
+        writer.write ("editor" + suffix + "_" + String ((int) editorScale) + "x", view);
+    }
+
+    writer.scale = scale;
+    return true;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -351,6 +414,7 @@ int main (int argc, char** argv)
 
     Writer writer;
     writer.folder = File::getCurrentWorkingDirectory().getChildFile ("snapshots");
+    String presetTitle, tabTitle;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -358,9 +422,13 @@ int main (int argc, char** argv)
 
         if (arg == "--scale" && i + 1 < argc)
             writer.scale = jlimit (1.0f, 8.0f, String (argv[++i]).getFloatValue());
+        else if (arg == "--preset" && i + 1 < argc)
+            presetTitle = String::fromUTF8 (argv[++i]);
+        else if (arg == "--tab" && i + 1 < argc)
+            tabTitle = String::fromUTF8 (argv[++i]);
         else if (arg == "--help" || arg == "-h")
         {
-            std::cout << "usage: hollowmarch-snapshots [folder] [--scale N]\n";
+            std::cout << "usage: hollowmarch-snapshots [folder] [--scale N] [--preset \"TITLE\"] [--tab TITLE]\n";
             return 0;
         }
         else
@@ -378,6 +446,10 @@ int main (int argc, char** argv)
                                                         EditorConstants::counterBackgroundColour,
                                                         EditorConstants::mainFont(), EditorConstants::titleFont(),
                                                         EditorConstants::subtitleFont());
+    // The whole editor first, so that a wrong preset or tab title fails before anything is written.
+    if (! editor (writer, presetTitle, tabTitle))
+        return 1;
+
     dials (writer, *lf);
     switches (writer, *lf);
     iconButtons (writer, *lf);
