@@ -4,6 +4,7 @@
 
 #include "ModelTree.h"
 #include "support/AllocationCounter.h"
+#include "support/HostedPlugin.h"
 
 #include <cstdlib>
 
@@ -75,33 +76,6 @@ TEST (HostLoad, Vst3ShowsNameBusesAndParametersAndProcesses)
     instance->releaseResources();
 }
 
-namespace
-{
-/** Points HOME at a temporary folder whose .lv2 holds a link to the built bundle, because the
-    framework's LV2 host only looks in ~/.lv2 and the system folders. */
-struct TemporaryLv2Home
-{
-    TemporaryLv2Home()
-    {
-        home = File::getSpecialLocation (File::tempDirectory).getNonexistentChildFile ("hm-lv2-home", {});
-        home.getChildFile (".lv2").createDirectory();
-        const File bundle (HM_LV2_PATH);
-        bundle.createSymbolicLink (home.getChildFile (".lv2").getChildFile (bundle.getFileName()), true);
-        previousHome = SystemStats::getEnvironmentVariable ("HOME", {});
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~TemporaryLv2Home()
-    {
-        setenv ("HOME", previousHome.toRawUTF8(), 1);
-        home.deleteRecursively (false);
-    }
-
-    File home;
-    String previousHome;
-};
-} // namespace
-
 // Loads the built LV2 through the framework's LV2 hosting and checks that rendering through the
 // real wrapper allocates nothing once prepared.
 TEST (HostLoad, Lv2LoadsAndProcessesWithoutAllocating)
@@ -109,7 +83,7 @@ TEST (HostLoad, Lv2LoadsAndProcessesWithoutAllocating)
     if (String (HM_LV2_PATH).isEmpty())
         GTEST_SKIP() << "the LV2 is not part of this build";
 
-    TemporaryLv2Home home;
+    hosted_plugin::TemporaryLv2Home home;
     LV2PluginFormat format;
     OwnedArray<PluginDescription> descriptions;
     format.findAllTypesForFile (descriptions, JucePlugin_LV2URI);
