@@ -60,7 +60,8 @@ constexpr float automationBound = 1024.0f;
     zeros: 40 s at 48 kHz (the high-feedback sound needs about 25 s). */
 constexpr int maximumDecaySamples = 40 * 48000;
 
-/** Set to true to run the automation cases with the plug-in's editor open in a window too. */
+/** The automation case runs editor-less and, while this is set, again with the plug-in's editor
+    open in a window on the display (the test command gives the tests a virtual one). */
 constexpr bool automationWithOpenEditor = true;
 
 //==============================================================================
@@ -839,7 +840,8 @@ TEST_P (HostValidation, Figures)
             + " x " + String (varyingBlocksPerMaximum) + " varying blocks = "
             + String (perRateBlocks * (int) std::size (sampleRates)) + " blocks; "
             + String (countChanges (plan)) + " automation steps over " + String ((int) plan.size())
-            + " blocks with bypass and resets; " + String (numStateSteps) + " state round trips; "
+            + " blocks with bypass and resets (" + (automationWithOpenEditor ? "editor-less and with the editor open" : "editor-less")
+            + "); " + String (numStateSteps) + " state round trips; "
             + String (numParameters * (textValuesPerParameter + offGridTextValuesPerParameter))
             + " text round trips; " + String ((int) decayCases().size()) + " decays to exact zeros");
 
