@@ -187,6 +187,7 @@ std::vector<AutomationBlock> automationPlan()
 {
     std::vector<AutomationBlock> plan;
     Random random (20261212);
+    int bypassBlocksLeft = 0, blocksWithoutReset = 0;
 
     for (int b = 0; b < numAutomationBlocks; ++b)
     {
@@ -205,8 +206,27 @@ std::vector<AutomationBlock> automationPlan()
                 block.changes.emplace_back (p, value);
             }
 
-        block.toggleBypass = random.nextInt (40) == 0;
-        block.resetBefore = random.nextInt (30) == 0;
+        // Bypass for a few blocks now and then, with no reset from the host in it, so that the
+        // bypass alone must clear the chain.
+        if (bypassBlocksLeft > 0)
+        {
+            block.toggleBypass = --bypassBlocksLeft == 0;
+            blocksWithoutReset = 2; // the silent blocks after the bypass
+        }
+        else if (random.nextInt (25) == 0)
+        {
+            block.toggleBypass = true;
+            bypassBlocksLeft = 1 + random.nextInt (6);
+        }
+        else if (blocksWithoutReset > 0)
+        {
+            --blocksWithoutReset;
+        }
+        else
+        {
+            block.resetBefore = random.nextInt (30) == 0;
+        }
+
         plan.push_back (std::move (block));
     }
 
@@ -641,7 +661,7 @@ struct OpenEditor
 
 // Automation of every parameter while audio runs, with the bypass switched through the hosted
 // instance's own bypass parameter and resets between blocks: the output stays finite and bounded,
-// and bypassed blocks pass the input through unchanged.
+// bypassed blocks pass the input through unchanged, and the chain starts silent after a bypass.
 TEST_P (HostValidationAutomation, RandomAutomationBypassAndResetsKeepTheOutputSane)
 {
     const bool withEditor = std::get<1> (GetParam());
@@ -666,7 +686,7 @@ TEST_P (HostValidationAutomation, RandomAutomationBypassAndResetsKeepTheOutputSa
     AudioBuffer<float> buffer (2, 512), input (2, 512);
     Random random (4);
     bool bypassed = false;
-    int resets = 0, bypassSwitches = 0, bypassedBlocksChecked = 0;
+    int resets = 0, bypassSwitches = 0, bypassedBlocksChecked = 0, silentBlocksAfterBypass = 0;
     float peak = 0.0f;
     const auto plan = automationPlan();
 
@@ -694,11 +714,31 @@ TEST_P (HostValidationAutomation, RandomAutomationBypassAndResetsKeepTheOutputSa
             ++bypassSwitches;
         }
 
-        fillNoise (buffer, block.numSamples, random, 1.0f);
+        // The blocks that end a bypass get silence: the bypass cleared the chain, so no tail
+        // from before it may sound. (Two blocks, in case a wrapper passes the switch on with
+        // the block after the one it was made before.)
+        if (justSwitched && ! bypassed)
+            silentBlocksAfterBypass = 2;
+
+        const bool unbypassing = silentBlocksAfterBypass > 0;
+
+        if (unbypassing)
+        {
+            buffer.clear();
+            --silentBlocksAfterBypass;
+        }
+        else
+            fillNoise (buffer, block.numSamples, random, 1.0f);
+
         input.makeCopyOf (buffer);
         render (*instance, buffer, block.numSamples);
         ASSERT_TRUE (isSane (buffer, block.numSamples, automationBound));
         peak = jmax (peak, buffer.getMagnitude (0, block.numSamples));
+
+        if (unbypassing)
+        {
+            ASSERT_TRUE (isSilent (buffer, block.numSamples)) << "a tail from before the bypass sounds after it";
+        }
 
         // The switch itself reaches the plug-in with this block; the blocks after it are bypassed.
         if (bypassed && ! justSwitched)
