@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "PluginProcessor.h"
+#include "../tests/support/TemporaryFolder.h"
 
 #include <cstdlib>
 
@@ -77,16 +78,14 @@ BENCHMARK (BM_ProcessorHeaviest)->Unit (benchmark::kMicrosecond);
 int main (int argc, char** argv)
 {
     // Benchmarked processors keep their data folder in a temporary folder.
-    const auto dataFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("hollowmarch-bench-data", {});
+    const TemporaryFolder dataFolder ("hollowmarch-bench-data");
     if (juce::SystemStats::getEnvironmentVariable ("HOLLOWMARCH_DATA_DIR", {}).isEmpty())
-        setenv ("HOLLOWMARCH_DATA_DIR", dataFolder.getFullPathName().toRawUTF8(), 1);
+        setenv ("HOLLOWMARCH_DATA_DIR", dataFolder.getFile().getFullPathName().toRawUTF8(), 1);
 
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    dataFolder.deleteRecursively();
     return 0;
 }

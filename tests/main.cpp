@@ -1,33 +1,33 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include "support/TemporaryFolder.h"
+
+#include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <memory>
 
 // Every test runs with the framework initialised on the main thread, which is the message
-// thread, as in a host. Processors created by tests keep their data folder in a temporary folder,
-// never in the system's or the user's folders.
+// thread, as in a host. Processors created by tests keep their data folder in a temporary folder
+// of this process's own, never in the system's or the user's folders, nor in another test
+// process's: ctest runs the cases as processes side by side.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
 
-    // Made atomically: test processes run side by side, and two of them must never share (and
-    // delete each other's) data folder.
-    const bool ownDataFolder = juce::SystemStats::getEnvironmentVariable ("HOLLOWMARCH_DATA_DIR", {}).isEmpty();
-    juce::File dataFolder;
+    std::unique_ptr<TemporaryFolder> dataFolder;
 
-    if (ownDataFolder)
+    if (juce::SystemStats::getEnvironmentVariable ("HOLLOWMARCH_DATA_DIR", {}).isEmpty())
     {
-        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                           .getChildFile ("hollowmarch-test-data-XXXXXX")
-                           .getFullPathName()
-                           .toStdString();
+        dataFolder = std::make_unique<TemporaryFolder> ("hollowmarch-test-data");
 
-        if (::mkdtemp (pattern.data()) == nullptr)
+        if (! dataFolder->exists())
+        {
+            std::fprintf (stderr, "cannot create a temporary data folder\n");
             return 1;
+        }
 
-        dataFolder = juce::File (pattern);
-        setenv ("HOLLOWMARCH_DATA_DIR", pattern.c_str(), 1);
+        setenv ("HOLLOWMARCH_DATA_DIR", dataFolder->getFile().getFullPathName().toRawUTF8(), 1);
     }
 
     int result = 0;
@@ -35,9 +35,6 @@ int main (int argc, char** argv)
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
         result = RUN_ALL_TESTS();
     }
-
-    if (ownDataFolder)
-        dataFolder.deleteRecursively();
 
     return result;
 }

@@ -90,6 +90,23 @@ namespace
         }
     }
 
+    /** States below this magnitude are set to zero after each run of the chain. Once the input
+        falls silent, a state s of an all-pass decays through (h - s) G; when that product falls
+        below the smallest normal number, the processor's flush-to-zero makes it 0 and the state
+        stops decaying, a few hundred times above that number for low corners (G down to about
+        5e-6 at 192 kHz), and the chain would put out that constant for ever instead of exact
+        zeros. 1e-30 is more than a hundred times above the highest such level and 600 dB below
+        full scale: no signal carries states that small, so the output of any sound is unchanged. */
+    constexpr float tinyState = 1.0e-30f;
+
+    template <typename SampleType>
+    void flushTinyStates (SampleType* states, size_t numStates) noexcept
+    {
+        for (size_t k = 0; k < numStates; ++k)
+            if (std::abs (states[k]) < (SampleType) tinyState)
+                states[k] = 0;
+    }
+
     /** How many samples ahead of the chain the gains are worked out. */
     constexpr size_t phaserGainLookahead = 2;
 
@@ -344,7 +361,11 @@ void Phaser<SampleType>::runChain (const size_t* channels, const InBlock& in, Ou
         runPhaserChain (lanes, controls);
 
     for (size_t lane = 0; lane < numLanes; ++lane)
+    {
+        flushTinyStates (lanes.states[lane], controls.numStages);
+        flushTinyStates (&lanes.v[lane], 1);
         _feedbackState[channels[lane]] = lanes.v[lane];
+    }
 }
 
 template class Phaser<float>;

@@ -338,3 +338,28 @@ TEST (Phaser, ProcessingAllocatesNothing)
     phaser->range.setValue (5.0f, false, true);
     EXPECT_EQ (allocationsWhileProcessing (*phaser), 0u);
 }
+
+// With the input silent, a low corner's all-pass states shrink until (h - s) G is too small for a
+// normal number; flush-to-zero then makes it 0 and, unless the stage clears such states, they
+// stay there and the phaser puts out a tiny constant for ever instead of exact zeros.
+TEST (Phaser, TailOfLoudNoiseEndsInExactZerosForLowCorners)
+{
+    const ScopedNoDenormals noDenormals; // as the processor renders
+    auto phaser = makePhaser ({ 24, 100.0f, 50.0f, 100.0f, 20.0f, 6.0f, 4.0f });
+    auto buffer = noise (2, 48000);
+    render (*phaser, buffer);
+
+    int silentSamples = 0;
+
+    for (; silentSamples < 20 * 48000; silentSamples += 512)
+    {
+        AudioBuffer<float> block (2, 512);
+        block.clear();
+        render (*phaser, block);
+
+        if (block.getMagnitude (0, 512) == 0.0f)
+            break;
+    }
+
+    EXPECT_LT (silentSamples, 20 * 48000) << "the tail never reached exact zeros";
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PluginProcessor.h"
+#include "../support/TemporaryFolder.h"
 
 #include <cmath>
 #include <cstdint>
@@ -19,16 +20,16 @@ namespace fuzz_support
     exits normally (a crash leaves it to whoever owns the temporary folder). */
 inline void initialise()
 {
-    static const auto dataFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                       .getNonexistentChildFile ("hollowmarch-fuzz-data", {});
-    dataFolder.createDirectory();
-    ::setenv (juce::qorv_gui::FileServerManager::dataFolderVariable, dataFolder.getFullPathName().toRawUTF8(), 1);
+    // Made atomically, so fuzzers running side by side never share a data folder.
+    static auto* dataFolder = new TemporaryFolder ("hollowmarch-fuzz-data");
+    ::setenv (juce::qorv_gui::FileServerManager::dataFolderVariable,
+              dataFolder->getFile().getFullPathName().toRawUTF8(), 1);
 
     // Lives as long as the process; no message loop runs, so nothing posted is ever delivered.
     static auto* framework = new juce::ScopedJuceInitialiser_GUI();
     juce::ignoreUnused (framework);
 
-    std::atexit ([] { dataFolder.deleteRecursively(); });
+    std::atexit ([] { delete dataFolder; });
 }
 
 inline void check (bool expectation)

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "ModelTree.h"
+#include "support/HostedPlugin.h"
 
 using namespace juce;
 
@@ -14,27 +15,10 @@ constexpr int blockSize = 512;
 /** A new instance of the built VST3, created through the framework's VST3 hosting. */
 std::unique_ptr<AudioPluginInstance> createVst3Instance()
 {
-    // The module lives in <bundle>.vst3/Contents/<architecture>/.
-    const auto bundle = File (HM_VST3_PATH).getParentDirectory().getParentDirectory();
-    VST3PluginFormat format;
-    OwnedArray<PluginDescription> types;
-    format.findAllTypesForFile (types, bundle.getFullPathName());
-
-    if (types.isEmpty())
-        return nullptr;
-
-    String error;
-    return format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+    return hosted_plugin::Loader (hosted_plugin::Format::vst3).create (sampleRate, blockSize);
 }
 
-AudioProcessorParameter* parameterNamed (AudioPluginInstance& instance, const String& id)
-{
-    for (auto* parameter : instance.getParameters())
-        if (parameter->getName (100) == id)
-            return parameter;
-
-    return nullptr;
-}
+using hosted_plugin::parameterNamed;
 
 /** Fills the buffer with noise that depends only on the block number. */
 void fillBlock (AudioBuffer<float>& buffer, int blockNumber)

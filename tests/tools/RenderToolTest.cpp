@@ -3,6 +3,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include "PluginProcessor.h"
+#include "support/TemporaryFolder.h"
 
 using namespace juce;
 
@@ -11,11 +12,10 @@ namespace
 /** A temporary folder for one test, removed afterwards. */
 struct TempFolder
 {
-    TempFolder() { folder.createDirectory(); }
-    ~TempFolder() { folder.deleteRecursively(); }
     File operator[] (const char* name) const { return folder.getChildFile (name); }
 
-    File folder = File::getSpecialLocation (File::tempDirectory).getNonexistentChildFile ("hm-render-test", {});
+    TemporaryFolder owner { "hm-render-test" };
+    const File folder = owner.getFile();
 };
 
 struct RunResult

@@ -2,6 +2,8 @@
 
 #include <qorv_gui/qorv_gui.h>
 
+#include "support/TemporaryFolder.h"
+
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -15,15 +17,14 @@ using juce::qorv_gui::StateDocument;
 
 inline constexpr int testShift = 5;
 
-/** A fresh folder under the system's temporary folder, deleted with everything in it. */
+/** A fresh folder of this test's own under the system's temporary folder, deleted with
+    everything in it. */
 struct TempFolder
 {
-    TempFolder() { folder.createDirectory(); }
-    ~TempFolder() { folder.deleteRecursively(); }
-
     File operator/ (const String& relativePath) const { return folder.getChildFile (relativePath); }
 
-    File folder = File::createTempFile ("hm-presets-test");
+    TemporaryFolder owner { "hm-presets-test" };
+    const File folder = owner.getFile();
 };
 
 /** Sets or unsets an environment variable for one scope and restores it afterwards. */
