@@ -4,13 +4,13 @@
 
 #include "ModelTree.h"
 #include "PluginProcessor.h"
-#include "gui/ui/UiTestSupport.h"
 #include "support/HostedPlugin.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -23,7 +23,9 @@
 // coverage, and the Figures case prints them as one line per format.
 
 using namespace juce;
+using hosted_plugin::fillNoise;
 using hosted_plugin::Format;
+using hosted_plugin::nameOf;
 
 namespace
 {
@@ -65,13 +67,6 @@ constexpr int maximumDecaySamples = 40 * 48000;
 constexpr bool automationWithOpenEditor = true;
 
 //==============================================================================
-void fillNoise (AudioBuffer<float>& buffer, int numSamples, Random& random, float amplitude)
-{
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (c, i, amplitude * (2.0f * random.nextFloat() - 1.0f));
-}
-
 /** Processes the first numSamples samples of storage as one host block, as a host does with a
     buffer of its own that holds more than this block. */
 void render (AudioPluginInstance& instance, AudioBuffer<float>& storage, int numSamples)
@@ -263,66 +258,16 @@ std::vector<std::vector<float>> stateSteps()
 }
 
 //==============================================================================
-/** One format's plug-in, found through its own hosting class, ready to make instances. */
-class HostedFormat
-{
-public:
-    explicit HostedFormat (Format f) : format (f)
-    {
-        if (format == Format::lv2)
-            lv2Home = std::make_unique<hosted_plugin::TemporaryLv2Home>();
-
-        loader = std::make_unique<hosted_plugin::Loader> (format);
-    }
-
-    std::unique_ptr<AudioPluginInstance> create (double rate = 48000.0, int blockSize = 512) const
-    {
-        String error;
-        auto instance = loader->create (rate, blockSize, error);
-        EXPECT_NE (instance, nullptr) << error;
-        return instance;
-    }
-
-    Format format;
-    std::unique_ptr<hosted_plugin::TemporaryLv2Home> lv2Home;
-    std::unique_ptr<hosted_plugin::Loader> loader;
-};
-
 template <typename Param>
-Format formatOf (const Param& param)
-{
-    if constexpr (std::is_same_v<Param, Format>)
-        return param;
-    else
-        return std::get<0> (param);
-}
-
-template <typename Param>
-class HostValidationFixture : public ::testing::TestWithParam<Param>
+class HostValidationFixture : public hosted_plugin::FormatTest<Param>
 {
 protected:
-    void SetUp() override
-    {
-        format = formatOf (this->GetParam());
-
-        if (! hosted_plugin::isBuilt (format))
-            GTEST_SKIP() << "the " << hosted_plugin::nameOf (format) << " is not part of this build";
-
-        hosted = std::make_unique<HostedFormat> (format);
-        ASSERT_TRUE (hosted->loader->found()) << "the " << hosted_plugin::nameOf (format) << " host found no plug-in";
-    }
-
     /** One line the lead's report can quote. */
     void report (const String& figures) const
     {
-        std::cout << "[host-suite " << hosted_plugin::nameOf (format) << "] " << figures << std::endl;
+        std::cout << "[host-suite " << nameOf (this->format) << "] " << figures << std::endl;
     }
-
-    Format format = Format::vst3;
-    std::unique_ptr<HostedFormat> hosted;
 };
-
-std::string formatName (const ::testing::TestParamInfo<Format>& info) { return hosted_plugin::nameOf (info.param); }
 
 //==============================================================================
 using HostValidation = HostValidationFixture<Format>;
@@ -336,7 +281,7 @@ TEST_P (HostValidation, FiftyInstancesAreCreatedUsedAndDestroyedInARow)
 
     for (int n = 0; n < numInstances; ++n)
     {
-        auto instance = hosted->create();
+        auto instance = create();
         ASSERT_NE (instance, nullptr) << "instance " << n;
         ASSERT_EQ (instance->getName(), "Hollowmarch_v1-0") << "instance " << n;
 
@@ -398,7 +343,7 @@ AudioProcessor::BusesLayout makeLayout (const AudioChannelSet& input, const Audi
 // other is refused and leaves the layout as it was.
 TEST_P (HostValidation, AcceptsMatchingMonoAndStereoLayoutsAndRefusesEveryOther)
 {
-    auto instance = hosted->create();
+    auto instance = create();
     ASSERT_NE (instance, nullptr);
     const auto stereoLayout = makeLayout (AudioChannelSet::stereo(), AudioChannelSet::stereo());
     ASSERT_EQ (instance->getBusesLayout(), stereoLayout);
@@ -452,7 +397,7 @@ TEST_P (HostValidation, AcceptsMatchingMonoAndStereoLayoutsAndRefusesEveryOther)
 // value it came from, as the plug-in holds it (on its parameter's steps), and shows the same text.
 TEST_P (HostValidation, EveryParameterValueSurvivesTheTextRoundTrip)
 {
-    auto instance = hosted->create();
+    auto instance = create();
     ASSERT_NE (instance, nullptr);
     const auto parameters = pluginParameters (*instance);
     const auto ids = ModelTree::allParameterIDs();
@@ -498,7 +443,7 @@ TEST_P (HostValidation, EveryParameterValueSurvivesTheTextRoundTrip)
 TEST_P (HostValidation, StateSavedAtEachStepRestoresIntoAFreshInstance)
 {
     constexpr int blockSize = 512;
-    auto original = hosted->create (48000.0, blockSize);
+    auto original = create (48000.0, blockSize);
     ASSERT_NE (original, nullptr);
     original->prepareToPlay (48000.0, blockSize);
 
@@ -526,7 +471,7 @@ TEST_P (HostValidation, StateSavedAtEachStepRestoresIntoAFreshInstance)
         original->getStateInformation (state);
         ASSERT_GT (state.getSize(), 0u);
 
-        auto restored = hosted->create (48000.0, blockSize);
+        auto restored = create (48000.0, blockSize);
         ASSERT_NE (restored, nullptr);
         restored->setStateInformation (state.getData(), (int) state.getSize());
 
@@ -580,7 +525,7 @@ using HostValidationRates = HostValidationFixture<std::tuple<Format, double>>;
 TEST_P (HostValidationRates, EveryBlockSizeAndBlocksOfVaryingSize)
 {
     const auto rate = std::get<1> (GetParam());
-    auto instance = hosted->create (rate, 512);
+    auto instance = create (rate, 512);
     ASSERT_NE (instance, nullptr);
     AudioBuffer<float> buffer (2, 4096);
     Random random ((int64) rate);
@@ -624,40 +569,12 @@ TEST_P (HostValidationRates, EveryBlockSizeAndBlocksOfVaryingSize)
 
 std::string rateCaseName (const ::testing::TestParamInfo<std::tuple<Format, double>>& info)
 {
-    return std::string (hosted_plugin::nameOf (std::get<0> (info.param))) + "_"
+    return std::string (nameOf (std::get<0> (info.param))) + "_"
          + std::to_string ((int) std::get<1> (info.param)) + "Hz";
 }
 
 //==============================================================================
 using HostValidationAutomation = HostValidationFixture<std::tuple<Format, bool>>;
-
-/** The plug-in's editor in a window on the desktop while it lives, when asked for. */
-struct OpenEditor
-{
-    OpenEditor (AudioPluginInstance& instance, bool open)
-    {
-        if (! open)
-            return;
-
-        UiTestSupport::tolerateMissingWindowManager();
-        editor.reset (instance.createEditorIfNeeded());
-
-        if (editor != nullptr)
-        {
-            editor->addToDesktop (0);
-            editor->setVisible (true);
-        }
-    }
-
-    /** Lets the editor's timers and repaints run, as a host's message loop would between blocks. */
-    void idle() const
-    {
-        if (editor != nullptr)
-            MessageManager::getInstance()->runDispatchLoopUntil (1);
-    }
-
-    std::unique_ptr<AudioProcessorEditor> editor;
-};
 
 // Automation of every parameter while audio runs, with the bypass switched through the hosted
 // instance's own bypass parameter and resets between blocks: the output stays finite and bounded,
@@ -665,7 +582,7 @@ struct OpenEditor
 TEST_P (HostValidationAutomation, RandomAutomationBypassAndResetsKeepTheOutputSane)
 {
     const bool withEditor = std::get<1> (GetParam());
-    auto instance = hosted->create (48000.0, 512);
+    auto instance = create (48000.0, 512);
     ASSERT_NE (instance, nullptr);
     const auto parameters = pluginParameters (*instance);
 
@@ -675,11 +592,14 @@ TEST_P (HostValidationAutomation, RandomAutomationBypassAndResetsKeepTheOutputSa
     auto* bypass = instance->getBypassParameter();
     ASSERT_NE (bypass, nullptr) << "the host sees the plug-in's bypass";
 
-    OpenEditor editor (*instance, withEditor);
+    // The editor in a host's window at the display's top left, away from the windows the editor
+    // tests watch on the same display.
+    std::optional<hosted_plugin::EditorWindow> editor;
 
     if (withEditor)
     {
-        ASSERT_NE (editor.editor, nullptr);
+        editor.emplace (*instance, Point<int> (20, 20));
+        ASSERT_NE (editor->getEditor(), nullptr);
     }
 
     instance->prepareToPlay (48000.0, 512);
@@ -747,7 +667,9 @@ TEST_P (HostValidationAutomation, RandomAutomationBypassAndResetsKeepTheOutputSa
             ++bypassedBlocksChecked;
         }
 
-        editor.idle();
+        // Lets the editor's timers and repaints run, as a host's message loop does between blocks.
+        if (editor.has_value())
+            MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
 
     EXPECT_GT (bypassedBlocksChecked, 0);
@@ -768,7 +690,7 @@ std::vector<bool> editorModes()
 
 std::string automationCaseName (const ::testing::TestParamInfo<std::tuple<Format, bool>>& info)
 {
-    return std::string (hosted_plugin::nameOf (std::get<0> (info.param)))
+    return std::string (nameOf (std::get<0> (info.param)))
          + (std::get<1> (info.param) ? "_WithEditor" : "_EditorLess");
 }
 
@@ -805,15 +727,10 @@ TEST_P (HostValidationDecay, LoudNoiseThenSilenceDecaysToExactZeros)
 {
     const auto decayCase = decayCases()[(size_t) std::get<1> (GetParam())];
     constexpr int blockSize = 512;
-    auto instance = hosted->create (48000.0, blockSize);
+    auto instance = create (48000.0, blockSize);
     ASSERT_NE (instance, nullptr);
 
-    for (const auto& [id, value] : decayCase.settings)
-    {
-        auto* parameter = hosted_plugin::parameterNamed (*instance, id);
-        ASSERT_NE (parameter, nullptr) << id;
-        parameter->setValueNotifyingHost (value);
-    }
+    ASSERT_TRUE (hosted_plugin::setFromHost (*instance, decayCase.settings));
 
     instance->prepareToPlay (48000.0, blockSize);
     AudioBuffer<float> buffer (2, blockSize);
@@ -855,7 +772,7 @@ TEST_P (HostValidationDecay, LoudNoiseThenSilenceDecaysToExactZeros)
 
 std::string decayCaseName (const ::testing::TestParamInfo<std::tuple<Format, int>>& info)
 {
-    return std::string (hosted_plugin::nameOf (std::get<0> (info.param))) + "_"
+    return std::string (nameOf (std::get<0> (info.param))) + "_"
          + decayCases()[(size_t) std::get<1> (info.param)].name;
 }
 
@@ -890,7 +807,7 @@ TEST_P (HostValidation, Figures)
 
 const auto allFormats = ::testing::Values (Format::vst3, Format::lv2);
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostValidation, allFormats, formatName);
+INSTANTIATE_TEST_SUITE_P (Formats, HostValidation, allFormats, hosted_plugin::formatName);
 INSTANTIATE_TEST_SUITE_P (Formats, HostValidationRates, ::testing::Combine (allFormats, ::testing::ValuesIn (sampleRates)),
                           rateCaseName);
 INSTANTIATE_TEST_SUITE_P (Formats, HostValidationAutomation,

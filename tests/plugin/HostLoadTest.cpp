@@ -4,6 +4,7 @@
 
 #include "ModelTree.h"
 #include "support/AllocationCounter.h"
+#include "support/HostedPlugin.h"
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wzero-as-null-pointer-constant", "-Wshadow", "-Wsign-conversion", "-Wunused-parameter")
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -11,7 +12,6 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wzero-as-null-pointer-constant", "-Wshado
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -22,129 +22,8 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-enum class Format
-{
-    vst3,
-    lv2
-};
-
-[[maybe_unused]] void PrintTo (Format format, std::ostream* os)
-{
-    *os << (format == Format::vst3 ? "VST3" : "LV2");
-}
-
-/** A folder of this test's own under the system's temporary folder, made atomically so that test
-    processes running side by side never share one, and removed with its contents. */
-struct TemporaryFolder
-{
-    TemporaryFolder()
-    {
-        auto pattern = File::getSpecialLocation (File::tempDirectory).getChildFile ("hm-host-XXXXXX").getFullPathName().toStdString();
-
-        if (mkdtemp (pattern.data()) != nullptr)
-            folder = File (pattern);
-    }
-
-    ~TemporaryFolder()
-    {
-        if (folder != File())
-            folder.deleteRecursively (false); // removes the links inside, never what they point at
-    }
-
-    File folder;
-};
-
-/** Points HOME at a temporary folder whose .lv2 holds a link to the built bundle, because the
-    framework's LV2 host only looks in ~/.lv2 and the system folders. */
-struct TemporaryLv2Home
-{
-    TemporaryLv2Home()
-    {
-        if (home.folder == File())
-            return; // no folder could be made: the host then finds no plug-in and the test says so
-
-        const auto lv2Folder = home.folder.getChildFile (".lv2");
-        lv2Folder.createDirectory();
-        const File bundle (HM_LV2_PATH);
-        bundle.createSymbolicLink (lv2Folder.getChildFile (bundle.getFileName()), true);
-        previousHome = SystemStats::getEnvironmentVariable ("HOME", {});
-        setenv ("HOME", home.folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~TemporaryLv2Home()
-    {
-        if (home.folder != File())
-            setenv ("HOME", previousHome.toRawUTF8(), 1);
-    }
-
-    TemporaryFolder home;
-    String previousHome;
-};
-
-/** One of the built formats, hosted through the framework's own VST3 or LV2 hosting, the code path
-    a host takes. */
-class HostedPlugin
-{
-public:
-    explicit HostedPlugin (Format formatToHost) : format (formatToHost) {}
-
-    bool isBuilt() const { return String (format == Format::vst3 ? HM_VST3_PATH : HM_LV2_PATH).isNotEmpty(); }
-
-    std::unique_ptr<AudioPluginInstance> createInstance (String& error)
-    {
-        OwnedArray<PluginDescription> descriptions;
-
-        if (format == Format::vst3)
-        {
-            // The binary lives in <bundle>.vst3/Contents/<architecture>/.
-            const auto bundle = File (HM_VST3_PATH).getParentDirectory().getParentDirectory();
-
-            if (hosting == nullptr)
-                hosting = std::make_unique<VST3PluginFormat>();
-
-            hosting->findAllTypesForFile (descriptions, bundle.getFullPathName());
-        }
-        else
-        {
-            if (hosting == nullptr)
-            {
-                lv2Home = std::make_unique<TemporaryLv2Home>();
-                hosting = std::make_unique<LV2PluginFormat>();
-            }
-
-            hosting->findAllTypesForFile (descriptions, JucePlugin_LV2URI);
-        }
-
-        if (descriptions.isEmpty())
-        {
-            error = "the framework's hosting found no plug-in";
-            return nullptr;
-        }
-
-        return hosting->createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
-    }
-
-private:
-    Format format;
-    std::unique_ptr<TemporaryLv2Home> lv2Home;
-    std::unique_ptr<AudioPluginFormat> hosting;
-};
-
-AudioProcessorParameter* parameterNamed (AudioPluginInstance& instance, const String& id)
-{
-    for (auto* parameter : instance.getParameters())
-        if (parameter->getName (100) == id)
-            return parameter;
-
-    return nullptr;
-}
-
-void fillWithNoise (AudioBuffer<float>& buffer, Random& random)
-{
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (c, i, random.nextFloat() - 0.5f);
-}
+using hosted_plugin::Format;
+using hosted_plugin::parameterNamed;
 
 void renderBlocks (AudioPluginInstance& instance, int numBlocks)
 {
@@ -154,7 +33,7 @@ void renderBlocks (AudioPluginInstance& instance, int numBlocks)
 
     for (int block = 0; block < numBlocks; ++block)
     {
-        fillWithNoise (buffer, random);
+        hosted_plugin::fillNoise (buffer, blockSize, random, 0.5f);
         instance.processBlock (buffer, midi);
     }
 }
@@ -205,38 +84,32 @@ StringArray programNames (AudioPluginInstance& instance, Format format)
     return names;
 }
 
-class HostedFormat : public ::testing::TestWithParam<Format>
+class HostedFormat : public hosted_plugin::FormatTest<Format>
 {
 protected:
     void SetUp() override
     {
-        if (! plugin.isBuilt())
-            GTEST_SKIP() << "this format is not part of this build";
+        FormatTest::SetUp();
 
-        String error;
-        instance = plugin.createInstance (error);
-        ASSERT_NE (instance, nullptr) << error;
+        if (! IsSkipped() && ! HasFatalFailure())
+        {
+            instance = create (sampleRate, blockSize);
+            ASSERT_NE (instance, nullptr);
+        }
     }
 
-    HostedPlugin plugin { GetParam() };
     std::unique_ptr<AudioPluginInstance> instance;
 };
-
-std::string formatName (const ::testing::TestParamInfo<Format>& info)
-{
-    return info.param == Format::vst3 ? "VST3" : "LV2";
-}
 } // namespace
 
 // Loads the built VST3 through the framework's own VST3 hosting, as a host would.
 TEST (HostLoad, Vst3ShowsNameBusesAndParametersAndProcesses)
 {
-    if (String (HM_VST3_PATH).isEmpty())
+    if (! hosted_plugin::isBuilt (Format::vst3))
         GTEST_SKIP() << "the VST3 is not part of this build";
 
-    HostedPlugin vst3 (Format::vst3);
     String error;
-    auto instance = vst3.createInstance (error);
+    auto instance = hosted_plugin::Loader (Format::vst3).create (sampleRate, blockSize, error);
     ASSERT_NE (instance, nullptr) << error;
 
     EXPECT_EQ (instance->getName(), "Hollowmarch_v1-0");
@@ -260,7 +133,7 @@ TEST (HostLoad, Vst3ShowsNameBusesAndParametersAndProcesses)
     instance->prepareToPlay (sampleRate, blockSize);
     AudioBuffer<float> buffer (2, blockSize);
     Random r (5);
-    fillWithNoise (buffer, r);
+    hosted_plugin::fillNoise (buffer, blockSize, r, 0.5f);
 
     MidiBuffer midi;
     for (int block = 0; block < 8; ++block)
@@ -288,7 +161,7 @@ TEST_P (HostedFormat, RendersFollowsAutomationAndBypassWithoutAllocating)
     MidiBuffer midi;
     Random random (3);
 
-    fillWithNoise (buffer, random);
+    hosted_plugin::fillNoise (buffer, blockSize, random, 0.5f);
     instance->processBlock (buffer, midi); // the first block may settle the host's own buffers
 
     if (AllocationCounter::isAvailable())
@@ -298,7 +171,7 @@ TEST_P (HostedFormat, RendersFollowsAutomationAndBypassWithoutAllocating)
         {
             mix->setValue ((float) (block % 5) / 4.0f);
             bypass->setValue (block % 4 == 3 ? 1.0f : 0.0f);
-            fillWithNoise (buffer, random);
+            hosted_plugin::fillNoise (buffer, blockSize, random, 0.5f);
             instance->processBlock (buffer, midi);
         }
         EXPECT_EQ (counter.allocations(), 0u);
@@ -317,12 +190,12 @@ TEST_P (HostedFormat, OffersOneProgramNamedDefault)
     EXPECT_EQ (programNames (*instance, GetParam()).joinIntoString ("|").toStdString(), "Default");
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostedFormat, ::testing::Values (Format::vst3, Format::lv2), formatName);
+INSTANTIATE_TEST_SUITE_P (Formats, HostedFormat, ::testing::Values (Format::vst3, Format::lv2), hosted_plugin::formatName);
 
 // The bundle's manifest, written by the build, exports the program as a preset with its name.
 TEST (HostLoad, Lv2ManifestExportsTheProgramAsAPresetNamedDefault)
 {
-    if (String (HM_LV2_PATH).isEmpty())
+    if (! hosted_plugin::isBuilt (Format::lv2))
         GTEST_SKIP() << "the LV2 is not part of this build";
 
     const auto manifest = File (HM_LV2_PATH).getChildFile ("manifest.ttl").loadFileAsString();
@@ -341,12 +214,12 @@ TEST (HostLoad, Lv2ManifestExportsTheProgramAsAPresetNamedDefault)
 // state the host saves and come back in a fresh instance; each switch's text reads back as its value.
 TEST (HostLoad, Lv2ParameterValuesReachThePluginAndComeBackWithItsState)
 {
-    if (String (HM_LV2_PATH).isEmpty())
+    if (! hosted_plugin::isBuilt (Format::lv2))
         GTEST_SKIP() << "the LV2 is not part of this build";
 
-    HostedPlugin lv2 (Format::lv2);
+    const hosted_plugin::Loader lv2 (Format::lv2);
     String error;
-    auto original = lv2.createInstance (error);
+    auto original = lv2.create (sampleRate, blockSize, error);
     ASSERT_NE (original, nullptr) << error;
     original->prepareToPlay (sampleRate, blockSize);
 
@@ -363,12 +236,7 @@ TEST (HostLoad, Lv2ParameterValuesReachThePluginAndComeBackWithItsState)
     expected["Mix"] = 0.25f;
     expected["PLayers"] = 8.0f / 11.0f; // 9 layers on 1..12
 
-    for (const auto& [id, value] : expected)
-    {
-        auto* parameter = parameterNamed (*original, id);
-        ASSERT_NE (parameter, nullptr) << id;
-        parameter->setValueNotifyingHost (value);
-    }
+    ASSERT_TRUE (hosted_plugin::setFromHost (*original, expected));
 
     renderBlocks (*original, 2);
 
@@ -384,7 +252,7 @@ TEST (HostLoad, Lv2ParameterValuesReachThePluginAndComeBackWithItsState)
     original->releaseResources();
     original.reset();
 
-    auto restored = lv2.createInstance (error);
+    auto restored = lv2.create (sampleRate, blockSize, error);
     ASSERT_NE (restored, nullptr) << error;
     restored->prepareToPlay (sampleRate, blockSize);
     restored->setStateInformation (state.getData(), (int) state.getSize());

@@ -12,22 +12,13 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-/** A new instance of the built VST3, created through the framework's VST3 hosting. */
-std::unique_ptr<AudioPluginInstance> createVst3Instance()
-{
-    return hosted_plugin::Loader (hosted_plugin::Format::vst3).create (sampleRate, blockSize);
-}
-
 using hosted_plugin::parameterNamed;
 
 /** Fills the buffer with noise that depends only on the block number. */
 void fillBlock (AudioBuffer<float>& buffer, int blockNumber)
 {
     Random random (1000 + blockNumber);
-
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (c, i, random.nextFloat() - 0.5f);
+    hosted_plugin::fillNoise (buffer, buffer.getNumSamples(), random, 0.5f);
 }
 } // namespace
 
@@ -36,11 +27,14 @@ void fillBlock (AudioBuffer<float>& buffer, int blockNumber)
 // the same input to the same samples.
 TEST (HostStateRoundTrip, Vst3RestoresEveryParameterAndRendersBitIdentically)
 {
-    if (String (HM_VST3_PATH).isEmpty())
+    if (! hosted_plugin::isBuilt (hosted_plugin::Format::vst3))
         GTEST_SKIP() << "the VST3 is not part of this build";
 
-    auto original = createVst3Instance();
-    ASSERT_NE (original, nullptr);
+    // Through the framework's VST3 hosting, as a host loads it.
+    const hosted_plugin::Loader vst3 (hosted_plugin::Format::vst3);
+    String error;
+    auto original = vst3.create (sampleRate, blockSize, error);
+    ASSERT_NE (original, nullptr) << error;
 
     // Plain values on the parameters' steps, away from the defaults and the default preset.
     const std::pair<const char*, float> settings[] = {
@@ -50,12 +44,7 @@ TEST (HostStateRoundTrip, Vst3RestoresEveryParameterAndRendersBitIdentically)
         { "PLayers", 8.0f / 11.0f }, // 9 layers
     };
 
-    for (const auto& [id, value] : settings)
-    {
-        auto* parameter = parameterNamed (*original, id);
-        ASSERT_NE (parameter, nullptr) << id;
-        parameter->setValueNotifyingHost (value);
-    }
+    ASSERT_TRUE (hosted_plugin::setFromHost (*original, settings));
 
     // The wrapper hands parameter changes to the plug-in with the next blocks; these also let
     // every value ramp finish.
@@ -73,8 +62,8 @@ TEST (HostStateRoundTrip, Vst3RestoresEveryParameterAndRendersBitIdentically)
     original->getStateInformation (state);
     ASSERT_GT (state.getSize(), 0u);
 
-    auto restored = createVst3Instance();
-    ASSERT_NE (restored, nullptr);
+    auto restored = vst3.create (sampleRate, blockSize, error);
+    ASSERT_NE (restored, nullptr) << error;
     restored->setStateInformation (state.getData(), (int) state.getSize());
 
     for (const auto& id : ModelTree::allParameterIDs())

@@ -5,7 +5,7 @@
 #include "EditorConstants.h"
 #include "ModelTree.h"
 #include "gui/ui/UiTestSupport.h"
-#include "support/HostedPlugins.h"
+#include "support/HostedPlugin.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -15,7 +15,8 @@
 #include <thread>
 
 using namespace juce;
-using namespace HostedPlugins;
+using hosted_plugin::Format;
+using hosted_plugin::parameterNamed;
 
 // The editor as a host shows it: the built plug-ins loaded through the framework's hosting, the
 // plug-in's window embedded in a window on the (virtual) desktop while audio renders on another
@@ -153,9 +154,7 @@ private:
 
         while (! stop)
         {
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (c, i, (random.nextFloat() - 0.5f) * 0.2f);
+            hosted_plugin::fillNoise (buffer, blockSize, random, 0.1f);
 
             instance.processBlock (buffer, midi);
             ++blocks;
@@ -167,41 +166,6 @@ private:
     AudioPluginInstance& instance;
     std::atomic<bool> stop { false };
     std::thread thread;
-};
-
-AudioProcessorParameter* hostParameter (AudioPluginInstance& instance, const String& id)
-{
-    for (auto* parameter : instance.getParameters())
-        if (parameter->getName (100) == id)
-            return parameter;
-
-    return nullptr;
-}
-
-/** A top-level window on the desktop holding the host's side of the plug-in's editor. */
-struct HostWindow : public Component
-{
-    HostWindow (AudioProcessorEditor& editorToShow, Point<int> origin) : editor (editorToShow)
-    {
-        // Shown before the editor goes in, as a host's window is: an editor may attach its view
-        // only once it is showing.
-        setOpaque (true);
-        setBounds (origin.x, origin.y, jmax (1, editor.getWidth()), jmax (1, editor.getHeight()));
-        setVisible (true);
-        addToDesktop (0);
-        addAndMakeVisible (editor);
-    }
-
-    ~HostWindow() override
-    {
-        removeChildComponent (&editor);
-        removeFromDesktop();
-    }
-
-    void paint (Graphics& g) override { g.fillAll (Colours::dimgrey); }
-    void childBoundsChanged (Component* child) override { setSize (child->getWidth(), child->getHeight()); }
-
-    AudioProcessorEditor& editor;
 };
 
 // Label areas, inset a little, in the editor's coordinates.
@@ -217,25 +181,25 @@ void openAndCloseTheEditor (AudioPluginInstance& instance, bool watchTheScreen, 
     ScreenReader screen;
     ASSERT_TRUE (screen.isAvailable()) << "no X display";
 
-    auto* mix = hostParameter (instance, "Mix");
-    auto* predelay = hostParameter (instance, "CPredelay_a");
-    auto* enabled = hostParameter (instance, "CEnabled_a");
+    auto* mix = parameterNamed (instance, "Mix");
+    auto* predelay = parameterNamed (instance, "CPredelay_a");
+    auto* enabled = parameterNamed (instance, "CEnabled_a");
     ASSERT_TRUE (mix != nullptr && predelay != nullptr && enabled != nullptr);
 
     AudioThread audio (instance);
     ASSERT_TRUE (UiTestSupport::runMessageLoopUntil ([&] { return audio.blocks > 10; }));
 
     constexpr int cycles = 20;
-    constexpr int settleMs = 250;
 
     for (int cycle = 0; cycle < cycles; ++cycle)
     {
         SCOPED_TRACE ("cycle " + String (cycle));
-        std::unique_ptr<AudioProcessorEditor> editor (instance.createEditorIfNeeded());
-        ASSERT_NE (editor, nullptr);
 
         {
-            HostWindow window (*editor, windowOrigin);
+            // Settles before it closes; see EditorWindow.
+            hosted_plugin::EditorWindow window (instance, windowOrigin);
+            auto* editor = window.getEditor();
+            ASSERT_NE (editor, nullptr);
             const auto screenArea = [&] (Rectangle<int> r) { return r + window.getScreenPosition(); };
             const auto labelShown = [&] (Rectangle<int> r) { return textPixels (screen.read (screenArea (r))) > 30; };
 
@@ -296,53 +260,64 @@ void openAndCloseTheEditor (AudioPluginInstance& instance, bool watchTheScreen, 
                 // Moves while the window opens and closes, without waiting for them to show.
                 mix->setValueNotifyingHost ((float) (cycle % 10) / 10.0f);
             }
-
-            // The framework's embedding component answers a resize of the embedded window with a
-            // call it posts to itself; it must run before the component goes. So the window
-            // settles before it closes.
-            MessageManager::getInstance()->runDispatchLoopUntil (settleMs);
         }
 
-        editor.reset();
         MessageManager::getInstance()->runDispatchLoopUntil (10);
         EXPECT_FALSE (editorThreadsRunning()) << "the editor's threads outlived it: " << threadNames().joinIntoString (", ");
     }
 
     EXPECT_GT (audio.blocks.load(), 100);
 }
-} // namespace
 
-TEST (EditorInHost, Vst3EditorOpensFollowsTheHostAndClosesTwentyTimes)
+/** How one format's editor is tried. */
+struct EditorCase
 {
-    if (! vst3Built())
-        GTEST_SKIP() << "the VST3 is not part of this build";
-
-    String error;
-    auto instance = loadVst3 (error);
-    ASSERT_NE (instance, nullptr) << error;
-    ASSERT_TRUE (instance->hasEditor());
-
-    // Away from the other tests' windows (top left) and the pointer (the display's centre), since
-    // tests share the display when they run side by side.
-    openAndCloseTheEditor (*instance, true, { 760, 640 });
-    EXPECT_FALSE (editorThreadsRunning());
-}
+    Format format;
+    /** Whether the labels are watched on the screen. */
+    bool watchTheScreen;
+    /** Where the host's window goes: away from the other tests' windows (top left) and the
+        pointer (the display's centre), since tests share the display when they run side by side. */
+    Point<int> windowOrigin;
+};
 
 // The framework's LV2 host embeds the plug-in's window unreliably on a bare virtual display (the
 // window is often left unmapped for seconds, and a resize answered after the window has gone can
-// crash it, which the settling before each close avoids), so here the screen is not watched: the
+// crash it, which the settling before each close avoids), so the LV2's screen is not watched: its
 // editor must open at its size, follow parameter moves without harm and leave no thread behind.
-TEST (EditorInHost, Lv2EditorOpensFollowsTheHostAndClosesTwentyTimes)
-{
-    if (! lv2Built())
-        GTEST_SKIP() << "the LV2 is not part of this build";
+const EditorCase editorCases[] = {
+    { Format::vst3, true, { 760, 640 } },
+    { Format::lv2, false, { 100, 640 } },
+};
 
-    TemporaryLv2Home home;
-    String error;
-    auto instance = loadLv2 (error);
-    ASSERT_NE (instance, nullptr) << error;
+[[maybe_unused]] void PrintTo (const EditorCase& editorCase, std::ostream* os)
+{
+    *os << hosted_plugin::nameOf (editorCase.format) << (editorCase.watchTheScreen ? ", screen watched" : "");
+}
+
+using EditorInHost = hosted_plugin::FormatTest<EditorCase>;
+} // namespace
+
+namespace hosted_plugin
+{
+template <>
+Format formatOf (const EditorCase& editorCase)
+{
+    return editorCase.format;
+}
+} // namespace hosted_plugin
+
+namespace
+{
+TEST_P (EditorInHost, EditorOpensFollowsTheHostAndClosesTwentyTimes)
+{
+    auto instance = create();
+    ASSERT_NE (instance, nullptr);
     ASSERT_TRUE (instance->hasEditor());
 
-    openAndCloseTheEditor (*instance, false, { 100, 640 });
+    openAndCloseTheEditor (*instance, GetParam().watchTheScreen, GetParam().windowOrigin);
     EXPECT_FALSE (editorThreadsRunning());
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, EditorInHost, ::testing::ValuesIn (editorCases),
+                          [] (const auto& info) { return std::string (hosted_plugin::nameOf (info.param.format)); });
+} // namespace
