@@ -599,7 +599,10 @@ TEST_P (HostValidationAutomation, RandomAutomationBypassAndResetsKeepTheOutputSa
     if (withEditor)
     {
         editor.emplace (*instance, Point<int> (20, 20));
-        ASSERT_NE (editor->getEditor(), nullptr);
+        auto* shown = editor->getEditor();
+        ASSERT_NE (shown, nullptr);
+        ASSERT_TRUE (UiTestSupport::runMessageLoopUntil ([shown] { return ! shown->getBounds().isEmpty(); }))
+            << "the editor never took its size";
     }
 
     instance->prepareToPlay (48000.0, 512);
