@@ -285,14 +285,24 @@ Measures DryInput::measure (const AudioBuffer<float>& render) const
 }
 
 //==============================================================================
-bool loadFactoryPreset (PluginProcessor& processor, const String& title)
+bool loadFactoryPreset (PluginProcessor& processor, const String& title, const Settings& settings)
 {
     String error;
-    return RenderPresets::load (processor, title, error);
+    if (! RenderPresets::load (processor, title, error))
+        return false;
+
+    for (const auto& [id, value] : settings)
+    {
+        auto* parameter = ModelTree::allParameterIDs().contains (id) ? processor.modelTree.getParameter (id) : nullptr;
+        if (parameter == nullptr)
+            return false;
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+    return true;
 }
 
 AudioBuffer<float> renderPreset (const String& title, const AudioBuffer<float>& input, double sampleRate,
-                                 float quietLevel, double maxTailSeconds)
+                                 float quietLevel, double maxTailSeconds, const Settings& settings)
 {
     const int channels = input.getNumChannels();
     PluginProcessor processor;
@@ -306,7 +316,7 @@ AudioBuffer<float> renderPreset (const String& title, const AudioBuffer<float>& 
             return {};
     }
 
-    if (! loadFactoryPreset (processor, title))
+    if (! loadFactoryPreset (processor, title, settings))
         return {};
 
     const int length = input.getNumSamples();
@@ -351,7 +361,7 @@ AudioBuffer<float> renderPreset (const String& title, const AudioBuffer<float>& 
     return output;
 }
 
-void measureEcho (const String& title, double sampleRate, Measures& m)
+void measureEcho (const String& title, double sampleRate, Measures& m, const Settings& settings)
 {
     const int spacing = (int) (clickSpacingSeconds * sampleRate);
     AudioBuffer<float> clicks (2, spacing * numClicks);
@@ -360,7 +370,7 @@ void measureEcho (const String& title, double sampleRate, Measures& m)
         for (int c = 0; c < 2; ++c)
             clicks.setSample (c, k * spacing, clickLevel);
 
-    const auto response = renderPreset (title, clicks, sampleRate, 0.0f, 0.0);
+    const auto response = renderPreset (title, clicks, sampleRate, 0.0f, 0.0, settings);
     if (response.getNumSamples() < clicks.getNumSamples())
         return;
 
@@ -397,10 +407,10 @@ void measureEcho (const String& title, double sampleRate, Measures& m)
     m.echoLevelDb = direct > 0.0 && *strongest > 0.0 ? std::max (floorDb, 10.0 * std::log10 (*strongest / direct)) : floorDb;
 }
 
-double noisePeakDb (const String& title, double seconds)
+double noisePeakDb (const String& title, double seconds, const Settings& settings)
 {
     PluginProcessor processor;
-    if (! loadFactoryPreset (processor, title))
+    if (! loadFactoryPreset (processor, title, settings))
         return floorDb;
 
     constexpr double rate = 48000.0;
@@ -423,10 +433,10 @@ double noisePeakDb (const String& title, double seconds)
 }
 
 //==============================================================================
-std::vector<float> positionsOf (const String& title)
+std::vector<float> positionsOf (const String& title, const Settings& settings)
 {
     PluginProcessor processor;
-    if (! loadFactoryPreset (processor, title))
+    if (! loadFactoryPreset (processor, title, settings))
         return {};
 
     std::vector<float> positions;

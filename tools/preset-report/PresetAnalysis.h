@@ -3,6 +3,7 @@
 #include "PluginProcessor.h"
 
 #include <complex>
+#include <utility>
 #include <vector>
 
 /** Renders factory presets in-process and measures what they do to a signal: loudness (ITU-R
@@ -68,29 +69,34 @@ private:
     silence. */
 double integratedLoudness (const juce::AudioBuffer<float>& audio, int numSamples, double sampleRate);
 
-/** Applies the factory preset with this title as a user choosing it would; false for an unknown
-    title or a preset the processor refuses. */
-bool loadFactoryPreset (PluginProcessor& processor, const juce::String& title);
+/** Parameter values set after a preset is loaded, in the preset table's units (0-1 positions, the
+    layer count, 0 or 1 for switches): for trying out changes to a preset before writing them. */
+using Settings = std::vector<std::pair<juce::String, float>>;
+
+/** Applies the factory preset with this title as a user choosing it would, then the settings;
+    false for an unknown title or parameter or a preset the processor refuses. */
+bool loadFactoryPreset (PluginProcessor& processor, const juce::String& title, const Settings& settings = {});
 
 /** Renders the input through a fresh processor with the preset loaded, in blocks of blockSize, and
     goes on with silence after the input until the output has stayed below quietLevel for a second
     or maxTailSeconds have passed (no tail rendering when maxTailSeconds is 0). Returns an empty
     buffer when the preset cannot be loaded. */
 juce::AudioBuffer<float> renderPreset (const juce::String& title, const juce::AudioBuffer<float>& input,
-                                       double sampleRate, float quietLevel, double maxTailSeconds);
+                                       double sampleRate, float quietLevel, double maxTailSeconds,
+                                       const Settings& settings = {});
 
 /** Finds the preset's strongest echo from its response to clicks (every 750 ms, so they meet the
     LFOs at different phases): the highest point of the 1 ms energy envelope from 5 to 700 ms after
     each click, past the fall of the direct sound, against the direct sound within 2 ms. */
-void measureEcho (const juce::String& title, double sampleRate, Measures& m);
+void measureEcho (const juce::String& title, double sampleRate, Measures& m, const Settings& settings = {});
 
 /** The sample peak, in dBFS, of full-scale white noise (seeded, the same every time) rendered
     through the preset at 48 kHz for the given time. */
-double noisePeakDb (const juce::String& title, double seconds);
+double noisePeakDb (const juce::String& title, double seconds, const Settings& settings = {});
 
 /** The 22 parameter positions of the preset in host order, each 0-1 as the host sees them
     (the layer count as (layers - 1) / 11). Empty for an unknown title. */
-std::vector<float> positionsOf (const juce::String& title);
+std::vector<float> positionsOf (const juce::String& title, const Settings& settings = {});
 
 /** How far apart two presets are in knob tweaks: the largest difference of an audible position
     over 0.15, or the second largest over 0.05, whichever is larger. Below 1, one small turn of one

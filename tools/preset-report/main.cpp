@@ -16,8 +16,9 @@ using namespace juce;
 namespace
 {
 const char* const usageText =
-    "usage: hollowmarch-preset-report IN.wav [--json OUT.json] [--preset TITLE]... [--noise] [--tsv]\n"
-    "       hollowmarch-preset-report --make-input OUT.wav [--parts pluck,pad,drums] [--seconds S]\n"
+    "usage: hollowmarch-preset-report IN.wav [--json OUT.json] [--preset TITLE]... [--set ID=VALUE]...\n"
+    "                                 [--noise] [--tsv]\n"
+    "       hollowmarch-preset-report --make-input OUT.wav [--parts pluck,pad,drums] [--seconds S] [--centred]\n"
     "\n"
     "Renders IN.wav through every factory preset (or each --preset) at the file's rate in blocks of\n"
     "512 samples and measures each render against the dry input:\n"
@@ -36,7 +37,9 @@ const char* const usageText =
     "           (output gain left out); below 1 they are one small tweak apart\n"
     "  --noise  adds the peak of 10 s of full-scale white noise through each preset (dBFS)\n"
     "  --tsv    prints tab-separated values instead of the aligned table\n"
-    "  --make-input writes the synthetic musical test phrase (plucked arpeggio, pad, drums).";
+    "  --set    changes a parameter after each preset is loaded, in the preset table's units\n"
+    "  --make-input writes the synthetic musical test phrase (plucked arpeggio, pad, drums);\n"
+    "           --centred puts every part in the middle (both channels equal).";
 
 constexpr double maxTailSeconds = 20.0;
 constexpr double noiseSeconds = 10.0;
@@ -52,7 +55,8 @@ struct Options
 {
     String input, json, makeInput;
     StringArray presets;
-    bool noise = false, tsv = false;
+    PresetAnalysis::Settings settings;
+    bool noise = false, tsv = false, centred = false;
     int parts = PresetAnalysis::allParts;
     double seconds = 8.0;
 };
@@ -109,6 +113,17 @@ bool parse (const StringArray& args, Options& options, String& error)
             }
             options.seconds = text.getDoubleValue();
         }
+        else if (arg == "--set")
+        {
+            if (! value (text) || ! text.containsChar ('=') || ! ModelTree::allParameterIDs().contains (text.upToFirstOccurrenceOf ("=", false, false)))
+            {
+                error = "--set needs ID=VALUE with a parameter ID (" + ModelTree::allParameterIDs().joinIntoString (", ") + ")";
+                return false;
+            }
+            options.settings.emplace_back (text.upToFirstOccurrenceOf ("=", false, false), text.fromFirstOccurrenceOf ("=", false, false).getFloatValue());
+        }
+        else if (arg == "--centred")
+            options.centred = true;
         else if (arg == "--noise")
             options.noise = true;
         else if (arg == "--tsv")
@@ -266,7 +281,7 @@ var toJson (const PresetAnalysis::DryInput& dry, const std::vector<Row>& rows)
 }
 
 /** The loudness spread, the loudest noise peak and the closest pair of presets. */
-void printSummary (const std::vector<Row>& rows, bool noise)
+void printSummary (const std::vector<Row>& rows, bool noise, const PresetAnalysis::Settings& settings)
 {
     std::vector<double> lu;
     for (const auto& row : rows)
@@ -283,7 +298,7 @@ void printSummary (const std::vector<Row>& rows, bool noise)
 
     std::vector<std::vector<float>> positions;
     for (const auto& row : rows)
-        positions.push_back (PresetAnalysis::positionsOf (row.title));
+        positions.push_back (PresetAnalysis::positionsOf (row.title, settings));
 
     double closest = 1.0e9;
     String pair;
@@ -314,7 +329,13 @@ int run (const Options& options)
     if (options.makeInput.isNotEmpty())
     {
         constexpr double rate = 48000.0;
-        const auto audio = PresetAnalysis::makeMusicalInput (rate, options.seconds, options.parts);
+        auto audio = PresetAnalysis::makeMusicalInput (rate, options.seconds, options.parts);
+        if (options.centred)
+        {
+            audio.addFrom (0, 0, audio, 1, 0, audio.getNumSamples());
+            audio.applyGain (0, 0, audio.getNumSamples(), 0.5f);
+            audio.copyFrom (1, 0, audio, 0, 0, audio.getNumSamples());
+        }
         return writeWav (File::getCurrentWorkingDirectory().getChildFile (options.makeInput), audio, rate, error) ? 0 : fail (error);
     }
 
@@ -337,20 +358,20 @@ int run (const Options& options)
     std::vector<Row> rows;
     for (const auto& title : titles)
     {
-        const auto render = PresetAnalysis::renderPreset (title, audio, rate, dry.getAudibleLevel(), maxTailSeconds);
+        const auto render = PresetAnalysis::renderPreset (title, audio, rate, dry.getAudibleLevel(), maxTailSeconds, options.settings);
         if (render.getNumSamples() == 0)
             return fail ("factory preset \"" + title + "\" could not be applied");
 
         Row row { title, FactoryTable::categoryPathOf (title), dry.measure (render) };
-        PresetAnalysis::measureEcho (title, rate, row.m);
+        PresetAnalysis::measureEcho (title, rate, row.m, options.settings);
         if (options.noise)
-            row.noisePeak = PresetAnalysis::noisePeakDb (title, noiseSeconds);
+            row.noisePeak = PresetAnalysis::noisePeakDb (title, noiseSeconds, options.settings);
         printRow (row, options.noise, options.tsv);
         std::cout << std::flush;
         rows.push_back (row);
     }
 
-    printSummary (rows, options.noise);
+    printSummary (rows, options.noise, options.settings);
 
     if (options.json.isNotEmpty())
     {
