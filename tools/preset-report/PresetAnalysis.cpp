@@ -20,15 +20,21 @@ namespace
 {
 constexpr double floorDb = -120.0;
 
-// Spectral motion: Hann frames of 2048 samples every 1024, third-octave bands from 100 Hz. A band
-// of a frame counts when the input has it within 50 dB of the input's loudest band and frame.
-constexpr int frameOrder = 11;
+// Spectral motion: a steady probe that repeats exactly every frame (every bin of a 4096-point
+// spectrum at equal level, random phases), so a preset that does not move gives the same spectrum
+// in every frame, however it colours, delays or distorts. Frames of 4096 samples every 1024,
+// twelfth-octave bands from 200 Hz (the wet path is high-passed below that); per band the spread over
+// time of the level in dB, linear trend removed (feedback still building up is not motion). The
+// first two seconds, while the delays fill, are left out.
+constexpr int frameOrder = 12;
 constexpr int frameLength = 1 << frameOrder;
-constexpr int frameHop = frameLength / 2;
-constexpr double firstBandHz = 100.0;
+constexpr int frameHop = frameLength / 4;
+constexpr double firstBandHz = 200.0;
 constexpr double lastBandHz = 16000.0;
-constexpr float bandGateDb = 50.0f;
-constexpr int minFramesPerBand = 10;
+const double bandRatio = std::pow (2.0, 1.0 / 12.0);
+constexpr double motionProbeSeconds = 8.0;
+constexpr double motionSettleSeconds = 2.0;
+constexpr float motionProbePeak = 0.25f;
 
 // Echo: the preset's response to clicks, one every 750 ms (so each meets the LFOs at another
 // phase), its energy averaged over the clicks and smoothed over 1 ms. The direct sound is the
@@ -66,25 +72,13 @@ int audibleEndOf (const AudioBuffer<float>& audio, float level)
     return 0;
 }
 
-std::vector<float> hann (int length)
-{
-    std::vector<float> w ((size_t) length);
-    for (int i = 0; i < length; ++i)
-        w[(size_t) i] = (float) (0.5 - 0.5 * std::cos (MathConstants<double>::twoPi * i / length));
-    return w;
-}
-
 using Spectrum = std::vector<std::complex<float>>;
 
-/** Spectrum of one windowed stretch of a channel; samples beyond the buffer count as silence. */
-void windowedSpectrum (dsp::FFT& fft, const float* samples, int available, int start, const std::vector<float>& window, Spectrum& in, Spectrum& out)
+/** Spectrum of one frame of a channel (no window: the probe repeats every frame). */
+void frameSpectrum (dsp::FFT& fft, const float* samples, int start, Spectrum& in, Spectrum& out)
 {
-    const auto n = (int) window.size();
-    for (int i = 0; i < n; ++i)
-    {
-        const int at = start + i;
-        in[(size_t) i] = { at < available ? samples[at] * window[(size_t) i] : 0.0f, 0.0f };
-    }
+    for (int i = 0; i < frameLength; ++i)
+        in[(size_t) i] = { samples[start + i], 0.0f };
     fft.perform (in.data(), out.data(), false);
 }
 
@@ -94,15 +88,15 @@ struct Bands
     std::vector<double> centreHz;
 };
 
-Bands thirdOctaveBands (double sampleRate)
+Bands twelfthOctaveBands (double sampleRate)
 {
     Bands bands;
     const double top = std::min (lastBandHz, 0.45 * sampleRate);
     const double binHz = sampleRate / frameLength;
 
-    for (double lo = firstBandHz; lo * std::cbrt (2.0) <= top + 1.0; lo *= std::cbrt (2.0))
+    for (double lo = firstBandHz; lo * bandRatio <= top + 1.0; lo *= bandRatio)
     {
-        const double hi = lo * std::cbrt (2.0);
+        const double hi = lo * bandRatio;
         const int first = (int) std::ceil (lo / binHz);
         const int end = std::max (first + 1, (int) std::ceil (hi / binHz));
         bands.firstBin.push_back (first);
@@ -112,21 +106,21 @@ Bands thirdOctaveBands (double sampleRate)
     return bands;
 }
 
-/** Band levels in dB, [frame][band], of the audio's first numSamples, channels' powers summed. */
-std::vector<std::vector<float>> bandLevelsOf (const AudioBuffer<float>& audio, int numSamples, double sampleRate)
+/** Band levels in dB, [frame][band], of the audio from sample first on, channels' powers summed. */
+std::vector<std::vector<float>> bandLevelsOf (const AudioBuffer<float>& audio, int first, double sampleRate)
 {
-    const auto bands = thirdOctaveBands (sampleRate);
-    const auto window = hann (frameLength);
+    const auto bands = twelfthOctaveBands (sampleRate);
     dsp::FFT fft (frameOrder);
     Spectrum in (frameLength), out (frameLength);
     std::vector<std::vector<float>> levels;
 
-    for (int start = 0; start + frameLength <= numSamples; start += frameHop)
+    const int numSamples = audio.getNumSamples();
+    for (int start = first; start + frameLength <= numSamples; start += frameHop)
     {
         std::vector<double> power (bands.centreHz.size(), 0.0);
         for (int c = 0; c < audio.getNumChannels(); ++c)
         {
-            windowedSpectrum (fft, audio.getReadPointer (c), numSamples, start, window, in, out);
+            frameSpectrum (fft, audio.getReadPointer (c), start, in, out);
             for (size_t b = 0; b < power.size(); ++b)
                 for (int k = bands.firstBin[b]; k < bands.endBin[b]; ++k)
                     power[b] += std::norm (out[(size_t) k]);
@@ -140,63 +134,63 @@ std::vector<std::vector<float>> bandLevelsOf (const AudioBuffer<float>& audio, i
     return levels;
 }
 
-} // namespace
-
-//==============================================================================
-struct Spectra
+/** Per band, the spread over the frames of the level in dB around its straight-line trend. */
+std::vector<double> bandSpreads (const std::vector<std::vector<float>>& levels)
 {
-    /** Per band, the standard deviation over the frames of the output level minus the input level;
-        averaged over the bands (all, below 1 kHz, from 4 kHz). */
-    static void motion (const DryInput& dry, const AudioBuffer<float>& render, Measures& m)
+    std::vector<double> spreads (levels.empty() ? 0 : levels.front().size(), 0.0);
+    const auto n = (double) levels.size();
+    if (levels.size() < 3)
+        return spreads;
+
+    const double meanT = (n - 1.0) / 2.0;
+    double varT = 0.0;
+    for (size_t f = 0; f < levels.size(); ++f)
+        varT += ((double) f - meanT) * ((double) f - meanT);
+
+    for (size_t b = 0; b < spreads.size(); ++b)
     {
-        const auto output = bandLevelsOf (render, dry.audio.getNumSamples(), dry.sampleRate);
-        const auto& input = dry.bandLevels;
-        const auto bands = thirdOctaveBands (dry.sampleRate);
-        float loudest = -1000.0f;
-        for (const auto& frame : input)
-            for (auto v : frame)
-                loudest = std::max (loudest, v);
+        double mean = 0.0, slope = 0.0;
+        for (size_t f = 0; f < levels.size(); ++f)
+            mean += levels[f][b];
+        mean /= n;
+        for (size_t f = 0; f < levels.size(); ++f)
+            slope += ((double) f - meanT) * (levels[f][b] - mean);
+        slope /= varT;
 
-        double all = 0.0, low = 0.0, high = 0.0;
-        int numAll = 0, numLow = 0, numHigh = 0;
-
-        for (size_t b = 0; b < bands.centreHz.size(); ++b)
+        double sumOfSquares = 0.0;
+        for (size_t f = 0; f < levels.size(); ++f)
         {
-            double sum = 0.0, sumOfSquares = 0.0;
-            int count = 0;
-            for (size_t f = 0; f < input.size() && f < output.size(); ++f)
-                if (input[f][b] >= loudest - bandGateDb)
-                {
-                    const double d = output[f][b] - input[f][b];
-                    sum += d;
-                    sumOfSquares += d * d;
-                    ++count;
-                }
-
-            if (count < minFramesPerBand)
-                continue;
-
-            const double mean = sum / count;
-            const double spread = std::sqrt (std::max (0.0, sumOfSquares / count - mean * mean));
-            all += spread;
-            ++numAll;
-            if (bands.centreHz[b] < 1000.0)
-            {
-                low += spread;
-                ++numLow;
-            }
-            if (bands.centreHz[b] >= 4000.0)
-            {
-                high += spread;
-                ++numHigh;
-            }
+            const double d = levels[f][b] - (mean + slope * ((double) f - meanT));
+            sumOfSquares += d * d;
         }
-
-        m.spectralMotion = numAll > 0 ? all / numAll : 0.0;
-        m.motionLowDb = numLow > 0 ? low / numLow : 0.0;
-        m.motionHighDb = numHigh > 0 ? high / numHigh : 0.0;
+        spreads[b] = std::sqrt (sumOfSquares / n);
     }
-};
+    return spreads;
+}
+
+AudioBuffer<float> motionProbe (double sampleRate)
+{
+    // One period: every bin at the same level with a random phase.
+    Spectrum spectrum (frameLength), period (frameLength);
+    Random random (4096);
+    for (int k = 1; k < frameLength / 2; ++k)
+    {
+        spectrum[(size_t) k] = std::polar (1.0f, random.nextFloat() * MathConstants<float>::twoPi);
+        spectrum[(size_t) (frameLength - k)] = std::conj (spectrum[(size_t) k]);
+    }
+    dsp::FFT (frameOrder).perform (spectrum.data(), period.data(), true);
+
+    float peak = 0.0f;
+    for (const auto& v : period)
+        peak = std::max (peak, std::abs (v.real()));
+
+    AudioBuffer<float> probe (2, (int) (motionProbeSeconds * sampleRate));
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < probe.getNumSamples(); ++i)
+            probe.setSample (c, i, motionProbePeak / peak * period[(size_t) (i % frameLength)].real());
+    return probe;
+}
+} // namespace
 
 //==============================================================================
 double integratedLoudness (const AudioBuffer<float>& audio, int numSamples, double sampleRate)
@@ -237,7 +231,6 @@ DryInput::DryInput (const AudioBuffer<float>& a, double rate) : audio (a), sampl
     peakDb = toDb (peak);
     audibleLevel = peak * 0.001f;
     audibleEnd = audibleEndOf (audio, audibleLevel);
-    bandLevels = bandLevelsOf (audio, length, rate);
 
 }
 
@@ -280,7 +273,6 @@ Measures DryInput::measure (const AudioBuffer<float>& render) const
     const int end = audibleEndOf (render, audibleLevel);
     m.tailSeconds = std::max (0, end - audibleEnd) / sampleRate;
 
-    Spectra::motion (*this, render, m);
     return m;
 }
 
@@ -405,6 +397,39 @@ void measureEcho (const String& title, double sampleRate, Measures& m, const Set
 
     m.echoDelayMs = 1000.0 * (double) (strongest - envelope.begin()) / sampleRate;
     m.echoLevelDb = direct > 0.0 && *strongest > 0.0 ? std::max (floorDb, 10.0 * std::log10 (*strongest / direct)) : floorDb;
+}
+
+void measureMotion (const String& title, double sampleRate, Measures& m, const Settings& settings)
+{
+    const auto probe = motionProbe (sampleRate);
+    const auto render = renderPreset (title, probe, sampleRate, 0.0f, 0.0, settings);
+    if (render.getNumSamples() < probe.getNumSamples())
+        return;
+
+    const int settle = (int) (motionSettleSeconds * sampleRate);
+    const auto bands = twelfthOctaveBands (sampleRate);
+    const auto spreads = bandSpreads (bandLevelsOf (render, settle, sampleRate));
+
+    double all = 0.0, low = 0.0, high = 0.0;
+    int numLow = 0, numHigh = 0;
+    for (size_t b = 0; b < spreads.size(); ++b)
+    {
+        all += spreads[b];
+        if (bands.centreHz[b] < 1000.0)
+        {
+            low += spreads[b];
+            ++numLow;
+        }
+        if (bands.centreHz[b] >= 4000.0)
+        {
+            high += spreads[b];
+            ++numHigh;
+        }
+    }
+
+    m.spectralMotion = spreads.empty() ? 0.0 : all / (double) spreads.size();
+    m.motionLowDb = numLow > 0 ? low / numLow : 0.0;
+    m.motionHighDb = numHigh > 0 ? high / numHigh : 0.0;
 }
 
 double noisePeakDb (const String& title, double seconds, const Settings& settings)

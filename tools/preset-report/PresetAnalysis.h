@@ -8,7 +8,7 @@
 
 /** Renders factory presets in-process and measures what they do to a signal: loudness (ITU-R
     BS.1770 through libebur128), peak, stereo width, the strongest echo, the tail and how much the
-    spectrum moves. Shared by hollowmarch-preset-report and the preset tests, so the figures in the
+    spectrum moves (the last two with click and noise probes of their own). Shared by hollowmarch-preset-report and the preset tests, so the figures in the
     report are the ones the tests hold the presets to. */
 namespace PresetAnalysis
 {
@@ -26,7 +26,7 @@ struct Measures
     double echoDelayMs = 0.0;    ///< lag of the strongest echo of a click
     double echoLevelDb = -120.0; ///< its level against the direct sound
     double tailSeconds = 0.0;    ///< how much longer than the input the output stays audible
-    double spectralMotion = 0.0; ///< spread over time of the output-to-input band levels, dB
+    double spectralMotion = 0.0; ///< how much band levels move over time on steady noise, dB
     double motionLowDb = 0.0;    ///< the same over the bands below 1 kHz
     double motionHighDb = 0.0;   ///< the same over the bands from 4 kHz up
 };
@@ -50,19 +50,17 @@ public:
     Measures measureItself() const;
 
     /** Measures a render that starts with the input's length and may go on beyond it (its tail);
-        everything but the echo, which measureEcho finds. */
+        everything but the echo and the spectral motion, which measureEcho and measureMotion
+        find with probes of their own. */
     Measures measure (const juce::AudioBuffer<float>& render) const;
 
 private:
-    friend struct Spectra;
-
     juce::AudioBuffer<float> audio;
     double sampleRate;
     double loudnessLUFS = 0.0;
     double peakDb = -120.0;
     float audibleLevel = 0.0f;
     int audibleEnd = 0;
-    std::vector<std::vector<float>> bandLevels;             ///< [frame][band] dB of the input
 };
 
 /** Integrated loudness (EBU R128) of the first numSamples of every channel, in LUFS; -70 for
@@ -89,6 +87,13 @@ juce::AudioBuffer<float> renderPreset (const juce::String& title, const juce::Au
     LFOs at different phases): the highest point of the 1 ms energy envelope from 5 to 700 ms after
     each click, past the fall of the direct sound, against the direct sound within 2 ms. */
 void measureEcho (const juce::String& title, double sampleRate, Measures& m, const Settings& settings = {});
+
+/** Finds how much the preset moves the spectrum: a steady probe that repeats every 4096 samples
+    (all bins at one level) through it for 8 s, and per twelfth-octave band from 200 Hz the spread
+    over time of its level in dB (frames of one period, trend removed, the first 2 s left out);
+    averaged over all bands, those under 1 kHz and those from 4 kHz. Only LFO motion counts: a
+    preset whose LFOs are off scores nothing, whatever its filters, delays and texture do. */
+void measureMotion (const juce::String& title, double sampleRate, Measures& m, const Settings& settings = {});
 
 /** The sample peak, in dBFS, of full-scale white noise (seeded, the same every time) rendered
     through the preset at 48 kHz for the given time. */

@@ -29,10 +29,11 @@ const char* const usageText =
     "           envelope): its lag from 5 to 700 ms, past the fall of the direct sound, and its\n"
     "           level in dB against the direct sound (the first 2 ms)\n"    "  tail     seconds the output stays above the input's peak - 60 dB after the input has fallen\n"
     "           below it (rendered on with silence, at most 20 s)\n"
-    "  motion   how much the spectrum moves: per third-octave band, the standard deviation over\n"
-    "           46 ms frames of output level minus input level in dB, averaged over the bands\n"
-    "           (low: bands under 1 kHz, high: bands from 4 kHz)\n"
-    "  closest  the two presets nearest in knob positions: tweak distance = the largest difference\n"
+    "  motion   how much the spectrum moves: a steady probe repeating every 4096 samples (every bin\n"
+    "           at one level) through the preset for 8 s; per twelfth-octave band from 200 Hz the\n"
+    "           spread over time (frames of one period, trend removed, first 2 s left out) of its\n"
+    "           level in dB, averaged over the bands (low: under 1 kHz, high: from 4 kHz). Only\n"
+    "           modulation moves it; a preset whose LFOs are off scores 0\n"    "  closest  the two presets nearest in knob positions: tweak distance = the largest difference\n"
     "           of an audible setting over 0.15 or the second largest over 0.05, whichever is larger\n"
     "           (output gain left out); below 1 they are one small tweak apart\n"
     "  --noise  adds the peak of 10 s of full-scale white noise through each preset (dBFS)\n"
@@ -351,8 +352,8 @@ int run (const Options& options)
 
     const PresetAnalysis::DryInput dry (audio, rate);
     const auto own = dry.measureItself();
-    std::printf ("dry input: %.2f LUFS, peak %.2f dBFS, S/M %.1f dB, corr %.3f, motion low %.2f high %.2f\n\n",
-                 dry.getLoudnessLUFS(), dry.getPeakDb(), own.sideToMidDb, own.correlation, own.motionLowDb, own.motionHighDb);
+    std::printf ("dry input: %.2f LUFS, peak %.2f dBFS, S/M %.1f dB, corr %.3f\n\n",
+                 dry.getLoudnessLUFS(), dry.getPeakDb(), own.sideToMidDb, own.correlation);
     printHeader (options.noise, options.tsv);
 
     std::vector<Row> rows;
@@ -364,6 +365,7 @@ int run (const Options& options)
 
         Row row { title, FactoryTable::categoryPathOf (title), dry.measure (render) };
         PresetAnalysis::measureEcho (title, rate, row.m, options.settings);
+        PresetAnalysis::measureMotion (title, rate, row.m, options.settings);
         if (options.noise)
             row.noisePeak = PresetAnalysis::noisePeakDb (title, noiseSeconds, options.settings);
         printRow (row, options.noise, options.tsv);
