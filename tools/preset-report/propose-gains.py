@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Proposes output-gain corrections for the factory preset table from a preset report.
 
-usage: propose-gains.py TABLE REPORT.tsv [--write] [--noise-limit DB] [--target LU]
+usage: propose-gains.py TABLE REPORT.tsv [REPORT.tsv...] [--write] [--noise-limit DB] [--target LU]
 
-REPORT.tsv is the output of `hollowmarch-preset-report IN.wav --tsv --noise`. For every preset the
-gain column moves by the whole number of 0.01 steps (0.48 dB each) that brings its loudness closest
-to the target against the dry input, but never so far that its full-scale noise peak would pass the
-noise limit. Prints each change; with --write the table is rewritten in place (only the gain
-column changes, the alignment stays)."""
+Each REPORT.tsv is the output of `hollowmarch-preset-report IN.wav --tsv`, one per input phrase; at
+least one made with --noise. For every preset the gain column moves by the whole number of 0.01
+steps (0.48 dB each) that brings its loudness closest to the target against the dry input, over
+all the reports at once (the largest distance counts), but never so far that its full-scale noise
+peak would pass the noise limit. Prints each change; with --write the table is rewritten in place
+(only the gain column changes, the alignment stays)."""
 
 import argparse
 import re
@@ -34,15 +35,17 @@ def read_report(path):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("table")
-    parser.add_argument("report")
+    parser.add_argument("reports", nargs="+")
     parser.add_argument("--write", action="store_true")
     parser.add_argument("--noise-limit", type=float, default=5.5)
     parser.add_argument("--target", type=float, default=0.0)
     args = parser.parse_args()
 
-    figures = read_report(args.report)
-    if not figures or "noise" not in next(iter(figures.values())):
-        sys.exit("propose-gains.py: the report needs --tsv and --noise")
+    reports = [read_report(path) for path in args.reports]
+    noisy = [report for report in reports if report and "noise" in next(iter(report.values()))]
+    if not noisy:
+        sys.exit("propose-gains.py: one report must be made with --tsv and --noise")
+    figures = noisy[0]
 
     row = re.compile(r"^([^#|][^|]*?)(\s*\|\s*[^|]+?\s*\|\s*)(\d\.\d\d)(\s.*)$")
     lines = open(args.table, encoding="utf-8").read().split("\n")
@@ -53,11 +56,11 @@ def main():
             continue
         title = match.group(1).strip()
         gain = float(match.group(3))
+        levels = [float(report[title]["LU"]) for report in reports if title in report]
         lu = float(figures[title]["LU"])
         noise = float(figures[title]["noise"])
-        steps = round((args.target - lu) / STEP_DB)
-        while steps > 0 and noise + steps * STEP_DB > args.noise_limit:
-            steps -= 1
+        allowed = [s for s in range(-100, 101) if noise + s * STEP_DB <= args.noise_limit or s <= 0]
+        steps = min(allowed, key=lambda s: (max(abs(level + s * STEP_DB - args.target) for level in levels), abs(s)))
         new_gain = min(1.0, max(0.0, gain + steps / 100))
         if steps != 0:
             changed += 1
