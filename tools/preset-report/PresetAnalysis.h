@@ -2,14 +2,14 @@
 
 #include "PluginProcessor.h"
 
-#include <complex>
 #include <utility>
 #include <vector>
 
 /** Renders factory presets in-process and measures what they do to a signal: loudness (ITU-R
-    BS.1770 through libebur128), peak, stereo width, the strongest echo, the tail and how much the
-    spectrum moves (the last two with click and noise probes of their own). Shared by hollowmarch-preset-report and the preset tests, so the figures in the
-    report are the ones the tests hold the presets to. */
+    BS.1770 through libebur128), peak, stereo width, the tail, the strongest echo and how much the
+    spectrum moves (the last two with probes of their own: clicks and a steady periodic signal).
+    Shared by hollowmarch-preset-report and the preset tests, so the figures in the report are the
+    ones the tests hold the presets to. */
 namespace PresetAnalysis
 {
 /** Processing block length: the offline renderer's default. */
@@ -26,25 +26,21 @@ struct Measures
     double echoDelayMs = 0.0;    ///< lag of the strongest echo of a click
     double echoLevelDb = -120.0; ///< its level against the direct sound
     double tailSeconds = 0.0;    ///< how much longer than the input the output stays audible
-    double spectralMotion = 0.0; ///< how much band levels move over time on steady noise, dB
+    double spectralMotion = 0.0; ///< how much band levels move over time on a steady probe, dB
     double motionLowDb = 0.0;    ///< the same over the bands below 1 kHz
     double motionHighDb = 0.0;   ///< the same over the bands from 4 kHz up
 };
 
-/** A dry input prepared once: its loudness, peak and spectra, reused for every preset. */
+/** A dry input prepared once: its loudness, peak and audible end, reused for every preset. */
 class DryInput
 {
 public:
     DryInput (const juce::AudioBuffer<float>& audio, double sampleRate);
 
-    const juce::AudioBuffer<float>& getAudio() const noexcept { return audio; }
-    double getSampleRate() const noexcept { return sampleRate; }
     double getLoudnessLUFS() const noexcept { return loudnessLUFS; }
     double getPeakDb() const noexcept { return peakDb; }
     /** The sample level that counts as audible for the tail: 60 dB under the input's peak. */
     float getAudibleLevel() const noexcept { return audibleLevel; }
-    /** Index just after the input's last audible sample. */
-    int getAudibleEnd() const noexcept { return audibleEnd; }
 
     /** The dry input's own width figures, for reference. */
     Measures measureItself() const;
