@@ -8,6 +8,8 @@ add_executable(HollowmarchTests ${HM_TEST_SOURCES})
 hm_link_shared_code(HollowmarchTests)
 target_include_directories(HollowmarchTests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
 target_link_libraries(HollowmarchTests PRIVATE GTest::gtest GTest::gmock)
+# The preset tests measure with the preset report's code (and its loudness meter, libebur128).
+target_link_libraries(HollowmarchTests PRIVATE hollowmarch-preset-analysis)
 target_compile_definitions(HollowmarchTests PRIVATE
     HM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     HM_BINARY_DIR="${CMAKE_BINARY_DIR}"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build needs on Debian 12: compilers, the framework from Debian's packages,
-# test and benchmark libraries, a virtual display for GUI tests, sox and ImageMagick for the preset
-# gallery's spectrograms, Node and Chromium for the gallery page and its browser test, and the two
-# fonts (fetched from the npm registry into .fonts/, never committed).
+# test and benchmark libraries, the loudness meter of the preset report (libebur128), a virtual
+# display for GUI tests, sox and ImageMagick for the preset gallery's spectrograms, Node and
+# Chromium for the gallery page and its browser test, and the two fonts (fetched from the npm
+# registry into .fonts/, never committed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +12,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 PACKAGES=(build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
           juce-modules-source juce-tools lv2-dev
-          libgtest-dev libgmock-dev googletest libbenchmark-dev
+          libgtest-dev libgmock-dev googletest libbenchmark-dev libebur128-dev
           xvfb xauth
           patch sordi # patch: the plug-in client patch at configure time; sordi: lv2_validate's checker
           sox imagemagick nodejs chromium)

@@ -206,6 +206,7 @@ TEST (PluginProcessor, MonoLayoutProcessesOneChannel)
     EXPECT_EQ (processor.getTotalNumInputChannels(), 1);
 
     setParameter (processor, "Mix", 0.0f);
+    setParameter (processor, "OutputGain", 0.5f);
     processor.prepareToPlay (44100.0, 128);
     EXPECT_EQ (processor.wetBuffer.getNumChannels(), 1);
 

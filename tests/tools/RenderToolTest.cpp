@@ -147,7 +147,7 @@ TEST (RenderTool, TimedChangesApplyAtTheFirstBlockAtOrAfterTheirSample)
     writeWav (temp["in.wav"], 2, 48000.0, 4096);
 
     const auto run = runRenderer ({ temp["in.wav"].getFullPathName(), temp["out.wav"].getFullPathName(), "--block", "1024",
-                                    "--set", "Mix=0", "--at", "1500:OutputGain=0" });
+                                    "--set", "Mix=0", "--set", "OutputGain=0.5", "--at", "1500:OutputGain=0" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     const auto in = readWav (temp["in.wav"]).audio;
     const auto out = readWav (temp["out.wav"]).audio;
