@@ -115,6 +115,17 @@ bind /dev/pts
 bind /dev/shm
 chmod 1777 "$root/tmp"
 
+# Behind a proxy that inspects TLS, this machine trusts local CA certificates; the fresh one
+# needs them too to reach the npm registry. The ca-certificates package (which npm pulls in)
+# picks them up when installed; with --keep it is already there, so update it now.
+if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+    mkdir -p "$root/usr/local/share/ca-certificates"
+    cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+    if [ -x "$root/usr/sbin/update-ca-certificates" ]; then
+        chroot "$root" /usr/sbin/update-ca-certificates >/dev/null 2>&1 || true
+    fi
+fi
+
 # Runs one command in the chroot as root with a clean environment, timing it.
 declare -A times results
 run_in_chroot() {
