@@ -63,7 +63,8 @@ cleanup() {
     done
     mounts=()
 }
-trap cleanup EXIT INT TERM
+trap cleanup EXIT
+trap 'cleanup; exit 130' INT TERM
 
 bind() {
     mkdir -p "$root$1"
