@@ -4,15 +4,12 @@
 # into it (no build folders, no fonts), and runs ./scripts/setup.sh and then ./scripts/test.sh
 # in a chroot as root, timing each. Exits non-zero when either fails. Needs root and debootstrap.
 #
-#   scripts/fresh-machine-check.sh [--setup-only] [--keep] [--ccache DIR]
+#   scripts/fresh-machine-check.sh [--setup-only] [--keep]
 #
 #   --setup-only   run ./scripts/setup.sh only
 #   --keep         reuse the root file system from an earlier run (packages it installed and the
 #                  compiler cache stay, so the commands run faster than on a fresh machine); the
 #                  clone of the repository is always made anew
-#   --ccache DIR   let the builds in the chroot use this machine's compiler cache DIR (e.g.
-#                  ~/.cache/ccache): checks the set-up on a fresh system in a fraction of a cold
-#                  build's time, but the times are then not those of a fresh machine
 #
 # The mirror is the first Debian mirror this machine's apt sources name (else deb.debian.org);
 # set FRESH_MIRROR to choose another. Logs go to .fresh-machine/logs/.
@@ -26,22 +23,13 @@ repo="$PWD"
 
 setup_only=0
 keep=0
-ccache_dir=""
-while [ "$#" -gt 0 ]; do
-    case "$1" in
+for arg in "$@"; do
+    case "$arg" in
         --setup-only) setup_only=1 ;;
         --keep) keep=1 ;;
-        --ccache)
-            if [ "$#" -lt 2 ] || [ ! -d "$2" ]; then
-                echo "fresh-machine-check.sh: --ccache needs an existing folder" >&2
-                exit 2
-            fi
-            ccache_dir="$(cd "$2" && pwd)"
-            shift ;;
-        -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-        *) echo "fresh-machine-check.sh: unknown option '$1' (see --help)" >&2; exit 2 ;;
+        -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        *) echo "fresh-machine-check.sh: unknown option '$arg' (see --help)" >&2; exit 2 ;;
     esac
-    shift
 done
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -82,13 +70,11 @@ cleanup() {
 trap cleanup EXIT
 trap 'cleanup; exit 130' INT TERM
 
-# Mounts the host folder $1 at $2 inside the root file system (default: the same path).
 bind() {
-    local target="$root${2:-$1}"
-    mkdir -p "$target"
-    mount --bind "$1" "$target"
-    mounts+=("$target")
-    mount --make-private "$target"
+    mkdir -p "$root$1"
+    mount --bind "$1" "$root$1"
+    mounts+=("$root$1")
+    mount --make-private "$root$1"
 }
 
 mkdir -p "$logs"
@@ -134,14 +120,6 @@ bind /dev/pts
 bind /dev/shm
 chmod 1777 "$root/tmp"
 
-# The compiler cache keys on paths relative to the base folder, so a clone at another path
-# still finds what this machine's builds (run with CCACHE_BASEDIR) cached.
-cache_env=()
-if [ -n "$ccache_dir" ]; then
-    bind "$ccache_dir" /var/cache/host-ccache
-    cache_env=(CCACHE_DIR=/var/cache/host-ccache CCACHE_BASEDIR="$src" CCACHE_NOHASHDIR=1)
-fi
-
 # Behind a proxy that inspects TLS, this machine trusts local CA certificates; the fresh one
 # needs them too to reach the npm registry. The ca-certificates package (which npm pulls in)
 # picks them up when installed; with --keep it is already there, so update it now.
@@ -161,7 +139,7 @@ run_in_chroot() {
     t0=$SECONDS
     set +e
     chroot "$root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
-        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "${cache_env[@]}" \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         /bin/bash -c "cd $src && $command" 2>&1 | tee "$logs/$name.log"
     status=${PIPESTATUS[0]}
     set -e
@@ -182,9 +160,6 @@ cleanup
 echo
 echo "Fresh-machine check of $(git -C "$repo" rev-parse --short HEAD) on Debian 12 (bookworm, minbase):"
 echo "  root file system:   $root (debootstrap: $bootstrap_time)"
-if [ -n "$ccache_dir" ]; then
-    echo "  compiler cache:     $ccache_dir, shared with this machine (times are not a fresh machine's)"
-fi
 echo "  ./scripts/setup.sh: ${results[setup]:-not run}${times[setup]:+ in ${times[setup]}}"
 if [ "$setup_only" -eq 0 ]; then
     echo "  ./scripts/test.sh:  ${results[test]:-not run}${times[test]:+ in ${times[test]}}"
