@@ -10,11 +10,23 @@ cd "$(dirname "$0")/.."
 preset="${1:-Cowboy bebop}"
 tab="${2:-P}"
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target hollowmarch-snapshots --parallel "$(nproc)"
-
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+
+echo "building hollowmarch-snapshots (Release, build/)"
+if ! { cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release &&
+       cmake --build build --target hollowmarch-snapshots --parallel "$(nproc)"; } >"$out/build.log" 2>&1; then
+    tail -n 30 "$out/build.log" >&2
+    echo "screenshot.sh: the build failed" >&2
+    exit 1
+fi
+
+usage=$(build/hollowmarch-snapshots --help 2>&1 || true)
+if ! grep -q -- "--preset" <<<"$usage"; then
+    echo "screenshot.sh: this snapshot command cannot paint the whole editor (no --preset option)" >&2
+    exit 1
+fi
+
 # The editor's processor keeps its data folder in the temporary folder, not in the user's.
 HOLLOWMARCH_DATA_DIR="$out/data" xvfb-run -a build/hollowmarch-snapshots "$out" --preset "$preset" --tab "$tab" >/dev/null
 
