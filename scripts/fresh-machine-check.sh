@@ -27,7 +27,7 @@ for arg in "$@"; do
     case "$arg" in
         --setup-only) setup_only=1 ;;
         --keep) keep=1 ;;
-        -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "fresh-machine-check.sh: unknown option '$arg' (see --help)" >&2; exit 2 ;;
     esac
 done
