@@ -30,10 +30,10 @@ fi
 # The editor's processor keeps its data folder in the temporary folder, not in the user's.
 HOLLOWMARCH_DATA_DIR="$out/data" xvfb-run -a build/hollowmarch-snapshots "$out" --preset "$preset" --tab "$tab" >/dev/null
 
-# The whole-editor image at 1x; its name carries the preset and tab.
-image=$(ls -t "$out"/*editor*1x*.png 2>/dev/null | head -n 1 || true)
+# The whole-editor image at 2x, sharp on high-density screens; its name carries the preset and tab.
+image=$(ls -t "$out"/*editor*2x*.png 2>/dev/null | head -n 1 || true)
 if [ -z "$image" ]; then
-    echo "screenshot.sh: the snapshot command wrote no whole-editor image (*editor*1x*.png) into $out" >&2
+    echo "screenshot.sh: the snapshot command wrote no whole-editor image (*editor*2x*.png) into $out" >&2
     exit 1
 fi
 
