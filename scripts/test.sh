@@ -39,9 +39,11 @@ if [ -x scripts/fuzz.sh ]; then
     # One clang build with AddressSanitizer and UndefinedBehaviorSanitizer holds the whole suite
     # and the fuzz targets, so the shared code is compiled once for both.
     echo "== AddressSanitizer and UndefinedBehaviorSanitizer build: the whole suite"
+    # The preset generator's own tests are left to the Release run: this build borrows its
+    # generator from there instead of building one.
     FUZZ_BUILD_TESTS=ON ./scripts/fuzz.sh --build-only
     ( cd build-fuzz && ASAN_OPTIONS="halt_on_error=1:detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-          xvfb-run -a ctest --output-on-failure --parallel "$(nproc)" )
+          xvfb-run -a ctest --output-on-failure --parallel "$(nproc)" --exclude-regex '^MakePresets\.' )
 
     echo "== Fuzzing the state and preset-file readers"
     FUZZ_BUILD_TESTS=ON ./scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
