@@ -16,7 +16,9 @@ endif()
 # wraps harmlessly on every target we build for. That one check is left out of the framework's own
 # code, so that the fuzzers get past such digits to the code under test; everything else stays.
 set(HM_FUZZ_IGNORELIST "${CMAKE_BINARY_DIR}/fuzz-ubsan-ignorelist.txt")
-file(WRITE "${HM_FUZZ_IGNORELIST}" "[signed-integer-overflow]\nsrc:*/modules/juce_*\n")
+# Written only when its text changes: every object depends on it, and a new time stamp at each
+# configure would rebuild them all.
+file(CONFIGURE OUTPUT "${HM_FUZZ_IGNORELIST}" CONTENT "[signed-integer-overflow]\nsrc:*/modules/juce_*\n")
 
 # Before any target is defined, so that everything built here is instrumented alike. Undefined
 # behaviour aborts instead of printing and carrying on, so the fuzzer reports it.

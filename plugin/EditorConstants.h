@@ -11,11 +11,13 @@
 namespace EditorConstants
 {
 //==============================================================================
-// Palette
-inline const juce::Colour primaryColour = juce::Colours::darkorange;
-inline const juce::Colour secondaryColour = juce::Colours::darkturquoise;
-inline const juce::Colour backgroundColour = juce::Colours::black;
-inline const juce::Colour counterBackgroundColour = juce::Colours::blanchedalmond;
+// Palette: dark orange, dark turquoise, black and blanched almond, as ARGB values. Copying the
+// framework's named colours here would depend on the order in which files are initialised, and
+// an instance built before theirs would get transparent black.
+inline const juce::Colour primaryColour { 0xffff8c00 };
+inline const juce::Colour secondaryColour { 0xff00ced1 };
+inline const juce::Colour backgroundColour { 0xff000000 };
+inline const juce::Colour counterBackgroundColour { 0xffffebcd };
 
 //==============================================================================
 // Fonts, from the embedded font files so that nothing needs to be installed. Functions rather

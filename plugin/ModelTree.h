@@ -9,8 +9,10 @@ class ModelTree : public juce::AudioProcessorValueTreeState
 {
 public:
     /** Parameter kinds; with a chorus stage index (0 = a, 1 = b, -1 = none) they name one
-        parameter. The enumerators bear the names of their base IDs. */
-    enum ArgType
+        parameter. The enumerators bear the names of their base IDs. The underlying type is
+        fixed, so that a value outside 0-16 (an unknown type in a label update) is defined and
+        can be told apart. */
+    enum ArgType : int
     {
         Mix = 0,
         OutputGain,

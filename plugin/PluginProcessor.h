@@ -10,6 +10,18 @@
 
 #include <atomic>
 
+/** Marks the audio entry points in the real-time sanitizer build (-DHM_SANITIZER=realtime), which
+    then reports any allocation, blocking lock or system call made while they run. Elsewhere it is
+    empty: older compilers do not know the attribute. */
+#if defined(__has_feature)
+ #if __has_feature(realtime_sanitizer)
+  #define HM_NONBLOCKING [[clang::nonblocking]]
+ #endif
+#endif
+#ifndef HM_NONBLOCKING
+ #define HM_NONBLOCKING
+#endif
+
 /** The audio processor the host instantiates, one per plug-in instance. It owns the parameter
     tree, the undo history and the signal chain: a wet chain (driver delay, combined phaser and
     chorus stage, fixed high-pass) on a working copy of each block, blended with the dry input by
@@ -30,8 +42,8 @@ public:
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) HM_NONBLOCKING override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) HM_NONBLOCKING override;
     using AudioProcessor::processBlock;
     using AudioProcessor::processBlockBypassed;
     /** Clears the chain's memories. Also called by the editor on the message thread while audio

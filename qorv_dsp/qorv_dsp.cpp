@@ -1,5 +1,6 @@
 #include "qorv_dsp.h"
 
+#include "values/RealtimeSpinLock.cpp"
 #include "values/Arg.cpp"
 #include "stages/Processor.cpp"
 #include "stages/Oscillator.cpp"

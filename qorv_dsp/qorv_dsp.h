@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include "values/RealtimeSpinLock.h"
 #include "values/Arg.h"
 #include "stages/Processor.h"
 #include "stages/Gain.h"

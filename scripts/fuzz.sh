@@ -4,9 +4,21 @@
 # so the run never adds files to tests/fuzz/corpus/. Fails on any crash, sanitizer report, leak,
 # timeout or broken expectation; the input that failed is kept in build-fuzz/artifacts/.
 #
+# The same build folder can also hold the whole test suite built with the same sanitizers, so that
+# the shared code is compiled once for both (scripts/test.sh does so):
+#
 #   scripts/fuzz.sh [seconds per target]     (default: $FUZZ_SECONDS, else 60)
+#   scripts/fuzz.sh --build-only             builds the fuzz targets, and runs nothing
+#
+# With FUZZ_BUILD_TESTS=ON the test binary (HollowmarchTests) is configured and built too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+build_only=0
+if [ "${1:-}" = "--build-only" ]; then
+    build_only=1
+    shift
+fi
 
 seconds="${1:-${FUZZ_SECONDS:-60}}"
 if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
@@ -15,6 +27,12 @@ if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
 fi
 
 targets=(state-information preset-bytes)
+build_targets=($(printf -- 'hollowmarch-fuzz-%s ' "${targets[@]}"))
+
+with_tests="${FUZZ_BUILD_TESTS:-OFF}"
+if [ "$with_tests" = "ON" ]; then
+    build_targets+=(HollowmarchTests)
+fi
 
 # A plain build's preset generator, when there is one, spares compiling an instrumented copy.
 generator=()
@@ -24,11 +42,14 @@ fi
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DHM_FUZZ=ON -DHM_BUILD_PLUGINS=OFF -DHM_BUILD_BENCHMARKS=OFF -DHM_BUILD_TESTS=OFF "${generator[@]}"
+    -DHM_FUZZ=ON -DHM_BUILD_PLUGINS=OFF -DHM_BUILD_BENCHMARKS=OFF -DHM_BUILD_TESTS="$with_tests" "${generator[@]}"
 # The preset generator runs during the build with the sanitizers in it; it may keep what it
 # allocated until it exits.
-ASAN_OPTIONS=detect_leaks=0 cmake --build build-fuzz --parallel "$(nproc)" \
-    $(printf -- '--target hollowmarch-fuzz-%s ' "${targets[@]}")
+ASAN_OPTIONS=detect_leaks=0 cmake --build build-fuzz --parallel "$(nproc)" --target "${build_targets[@]}"
+
+if [ "$build_only" -eq 1 ]; then
+    exit 0
+fi
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

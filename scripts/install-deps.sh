@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what the build needs on Debian 12: compilers, the framework from Debian's packages,
-# test and benchmark libraries, the loudness meter of the preset report (libebur128), a virtual
-# display for GUI tests, sox and ImageMagick for the preset gallery's spectrograms, Node and
-# Chromium for the gallery page and its browser test, and the two fonts (fetched from the npm
-# registry into .fonts/, never committed).
+# Installs what the build needs on Debian 12: compilers (clang 22 from the security archive for the
+# real-time sanitizer build), the framework from Debian's packages, test and benchmark libraries,
+# the loudness meter of the preset report (libebur128), a virtual display for GUI tests, sox and
+# ImageMagick for the preset gallery's spectrograms, Node and Chromium for the gallery page and its
+# browser test, and the two fonts (fetched from the npm registry into .fonts/, never committed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +11,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 PACKAGES=(build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+          clang-22 libclang-rt-22-dev
           juce-modules-source juce-tools lv2-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev libebur128-dev
           xvfb xauth

@@ -45,7 +45,7 @@ template <typename SampleType>
 void ChorusStage<SampleType>::_reset()
 {
     {
-        const SpinLock::ScopedLockType sl (_oscillator.lock);
+        const RealtimeSpinLock::ScopedLockType sl (_oscillator.lock);
         _oscillator._reset();
     }
 
@@ -79,7 +79,7 @@ void ChorusStage<SampleType>::processChunk (const InBlock& in, OutBlock& out)
     predelay.readValues (_predelayValues, (int) n, false, true);
 
     {
-        const SpinLock::ScopedLockType sl (_oscillator.lock);
+        const RealtimeSpinLock::ScopedLockType sl (_oscillator.lock);
         _oscillator._getStereoVector (_lfoValues, (int) n);
     }
 

@@ -19,6 +19,7 @@ public:
 
     void _prepare (const dsp::ProcessSpec& spec) override;
     void _reset() override;
+    void _afterReset() override { _delayLine.clearSpare(); }
     void _process (const InBlock& in, OutBlock& out) override;
 
     float _maxDelay;

@@ -11,8 +11,12 @@ namespace juce::qorv_dsp
     inline, positions wrap by comparison instead of division, and a per-sample loop can pull a
     channel's positions into locals (Channel) and hand them back afterwards.
 
+    A reset takes no time when a cleared spare buffer of the same size is ready: the contents are
+    swapped with it, and clearSpare clears the old contents afterwards, outside the owner's lock,
+    so that a reset from another thread holds up the audio thread only for the swap.
+
     Owned by value by StereoDelay and ChorusStage. Sized in prepare and setMaximumDelayInSamples
-    (which allocate); push, pop and setDelay never allocate. Not copyable. */
+    (which allocate); push, pop, setDelay, reset and clearSpare never allocate. Not copyable. */
 template <typename SampleType>
 class InterpolatingDelayLine
 {
@@ -88,12 +92,33 @@ public:
     int getMaximumDelayInSamples() const noexcept { return totalSize - 1; }
     int getNumChannels() const noexcept { return numChannels; }
 
-    /** Positions back to the start, contents to silence; the delay stays. */
+    /** Positions back to the start, contents to silence; the delay stays. The contents are
+        swapped with the spare when it is cleared, else cleared here. */
     void reset()
     {
         std::fill (writePos.begin(), writePos.end(), 0);
         std::fill (readPos.begin(), readPos.end(), 0);
-        std::fill (storage.begin(), storage.end(), (SampleType) 0);
+
+        auto expected = spareCleared;
+
+        if (spareState.compare_exchange_strong (expected, spareHoldsOldContents))
+            storage.swap (spare);
+        else
+            std::fill (storage.begin(), storage.end(), (SampleType) 0);
+    }
+
+    /** Clears the old contents that the last reset swapped out, so that the next reset can swap
+        again. Meant to be called outside the owner's lock, by the thread that reset: it touches
+        nothing that push and pop use, and while it runs a reset clears in place instead. */
+    void clearSpare() noexcept
+    {
+        auto expected = spareHoldsOldContents;
+
+        if (! spareState.compare_exchange_strong (expected, spareBeingCleared))
+            return;
+
+        std::fill (spare.begin(), spare.end(), (SampleType) 0);
+        spareState.store (spareCleared);
     }
 
     /** The delay for the following pops, clamped to [0, maximum]; a NaN counts as 0. */
@@ -169,9 +194,19 @@ private:
     void resizeStorage()
     {
         storage.resize ((size_t) numChannels * (size_t) totalSize);
+        spare.assign (storage.size(), (SampleType) 0);
+        spareState.store (spareCleared);
     }
 
-    std::vector<SampleType> storage;
+    enum SpareState
+    {
+        spareCleared,
+        spareHoldsOldContents,
+        spareBeingCleared
+    };
+
+    std::vector<SampleType> storage, spare;
+    std::atomic<SpareState> spareState { spareCleared };
     std::vector<int> writePos, readPos;
     SampleType delay = 0;
     Delay current;

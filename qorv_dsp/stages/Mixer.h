@@ -16,7 +16,7 @@ public:
 
     void prepare (const dsp::ProcessSpec& spec)
     {
-        const SpinLock::ScopedLockType sl (lock);
+        const RealtimeSpinLock::ScopedLockType sl (lock);
         _sampleRate = (float) spec.sampleRate;
         mixValues.resize (spec.maximumBlockSize);
         mixValues.shrink_to_fit();
@@ -25,7 +25,7 @@ public:
 
     void reset()
     {
-        const SpinLock::ScopedLockType sl (lock);
+        const RealtimeSpinLock::ScopedLockType sl (lock);
         mix.resetSmoothing (_sampleRate);
     }
 
@@ -75,7 +75,7 @@ public:
     PercentArg<SampleType> mix { "Mix", 50.0f, 0.0f, 100.0f };
     float _sampleRate = 44100.0f;
     std::vector<SampleType> mixValues;
-    SpinLock lock;
+    RealtimeSpinLock lock;
 
 private:
     static void copy (const ConstBlock& src, Block& dst)

@@ -59,7 +59,7 @@ Oscillator<SampleType>::Oscillator (OscType type, const String& name)
 template <typename SampleType>
 void Oscillator<SampleType>::prepare (const dsp::ProcessSpec& spec)
 {
-    const SpinLock::ScopedLockType sl (lock);
+    const RealtimeSpinLock::ScopedLockType sl (lock);
     _sampleRate = (float) spec.sampleRate;
 
     for (auto* v : { &_periodVector, &_phaseLVector, &_phaseRVector, &_minVector, &_maxVector })
@@ -111,7 +111,7 @@ void Oscillator<SampleType>::selectFitArgs (OscType type)
     if (keepsPreviousPosition)
     {
         auto* previous = _fitArgs.getFirst();
-        const SpinLock::ScopedLockType sl (previous->lock);
+        const RealtimeSpinLock::ScopedLockType sl (previous->lock);
         previousPosition = previous->_to_normalized (previous->smoother.target);
     }
 
@@ -125,7 +125,7 @@ void Oscillator<SampleType>::selectFitArgs (OscType type)
 
         // Restarted as if newly built: unlocked, its own bounds, its starting value.
         {
-            const SpinLock::ScopedLockType sl (shapeArg->lock);
+            const RealtimeSpinLock::ScopedLockType sl (shapeArg->lock);
             shapeArg->locked = false;
         }
 
@@ -148,7 +148,7 @@ void Oscillator<SampleType>::set_oscType (OscType type)
 {
     _oscTypeArg.setValue ((float) type, false, false);
 
-    const SpinLock::ScopedLockType sl (lock);
+    const RealtimeSpinLock::ScopedLockType sl (lock);
     _oscType = type;
     selectFitArgs (type);
 }
@@ -173,7 +173,7 @@ OscType Oscillator<SampleType>::_getOscTypeAndAdvanceVectorValues (int n)
             // Per sample, so that a shape value ramps smoothly; a setter holding the lock at
             // that moment only delays this sample's ramp step.
             {
-                const SpinLock::ScopedTryLockType tryLock (arg->lock);
+                const RealtimeSpinLock::ScopedTryLockType tryLock (arg->lock);
 
                 if (tryLock.isLocked() && ! arg->locked && arg->smoother.isRamping())
                 {

@@ -70,7 +70,7 @@ public:
         per shaped waveform alive for the oscillator's life, so switching never allocates. */
     Array<ArgType*> _fitArgs;
     float _phase = 0.0f;
-    SpinLock lock;
+    RealtimeSpinLock lock;
     std::vector<SampleType> _periodVector, _phaseLVector, _phaseRVector, _minVector, _maxVector;
     StereoVector _fitArgsVector;
 

@@ -237,7 +237,7 @@ template <typename SampleType>
 void Phaser<SampleType>::set_numStages (int n)
 {
     {
-        const SpinLock::ScopedLockType sl (this->lock);
+        const RealtimeSpinLock::ScopedLockType sl (this->lock);
         resizeStageStates (n);
     }
 
@@ -268,7 +268,7 @@ template <typename SampleType>
 void Phaser<SampleType>::_reset()
 {
     {
-        const SpinLock::ScopedLockType sl (_oscillator.lock);
+        const RealtimeSpinLock::ScopedLockType sl (_oscillator.lock);
         _oscillator._reset();
     }
 
@@ -304,7 +304,7 @@ void Phaser<SampleType>::processChunk (const InBlock& in, OutBlock& out)
     range.readValues (_rangeValues, (int) n, false, true);
 
     {
-        const SpinLock::ScopedLockType sl (_oscillator.lock);
+        const RealtimeSpinLock::ScopedLockType sl (_oscillator.lock);
         _oscillator._getStereoVector (_lfoValues, (int) n);
     }
 

@@ -15,11 +15,16 @@ void Phlorus<SampleType>::_prepare (const dsp::ProcessSpec& spec)
 template <typename SampleType>
 void Phlorus<SampleType>::_reset()
 {
+    enabledA.resetSmoothing (this->_sampleRate);
+    enabledB.resetSmoothing (this->_sampleRate);
+}
+
+template <typename SampleType>
+void Phlorus<SampleType>::_afterReset()
+{
     _phaserA.reset();
     _phaserB.reset();
-    enabledA.resetSmoothing (this->_sampleRate);
     _chorusA.reset();
-    enabledB.resetSmoothing (this->_sampleRate);
     _chorusB.reset();
     _mixer.reset();
 }
@@ -27,7 +32,7 @@ void Phlorus<SampleType>::_reset()
 template <typename SampleType>
 bool Phlorus<SampleType>::isOn (const BoolArg<SampleType>& laneSwitch)
 {
-    const SpinLock::ScopedTryLockType tryLock (laneSwitch.lock);
+    const RealtimeSpinLock::ScopedTryLockType tryLock (laneSwitch.lock);
     return (tryLock.isLocked() ? laneSwitch.smoother.target : laneSwitch.value.load()) != 0.0f;
 }
 

@@ -19,7 +19,10 @@ public:
     Phlorus() = default;
 
     void _prepare (const dsp::ProcessSpec& spec) override;
+    /** The lane switches' ramps. */
     void _reset() override;
+    /** The phasers, the lanes and the mixer, each under its own lock, one after the other. */
+    void _afterReset() override;
     void _process (const InBlock& in, OutBlock& out) override;
 
     Phaser<SampleType> _phaserA;

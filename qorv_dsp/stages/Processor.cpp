@@ -16,24 +16,32 @@ void Processor<SampleType>::process (const dsp::ProcessContextReplacing<SampleTy
     if (in.getNumSamples() == 0 || in.getNumChannels() == 0 || out.getNumSamples() == 0 || out.getNumChannels() == 0)
         return;
 
-    const SpinLock::ScopedLockType sl (lock);
+    const RealtimeSpinLock::ScopedLockType sl (lock);
     _process (in, out);
 }
 
 template <typename SampleType>
 void Processor<SampleType>::prepare (const dsp::ProcessSpec& spec)
 {
-    const SpinLock::ScopedLockType sl (lock);
-    _sampleRate = (float) spec.sampleRate;
-    _prepare (spec);
-    _reset();
+    {
+        const RealtimeSpinLock::ScopedLockType sl (lock);
+        _sampleRate = (float) spec.sampleRate;
+        _prepare (spec);
+        _reset();
+    }
+
+    _afterReset();
 }
 
 template <typename SampleType>
 void Processor<SampleType>::reset()
 {
-    const SpinLock::ScopedLockType sl (lock);
-    _reset();
+    {
+        const RealtimeSpinLock::ScopedLockType sl (lock);
+        _reset();
+    }
+
+    _afterReset();
 }
 
 template <typename SampleType>

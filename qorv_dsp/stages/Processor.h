@@ -19,17 +19,22 @@ public:
     /** Runs _process under the lock; a bypassed context passes its audio through, and empty
         blocks are skipped. */
     void process (const dsp::ProcessContextReplacing<SampleType>& context);
-    /** Stores the sample rate, then _prepare and _reset under the lock. */
+    /** Stores the sample rate, then _prepare and _reset under the lock, then _afterReset. */
     void prepare (const dsp::ProcessSpec& spec);
+    /** _reset under the lock, then _afterReset. */
     void reset();
 
     virtual void _process (const InBlock& in, OutBlock& out);
     virtual void _prepare (const dsp::ProcessSpec&) {}
     virtual void _reset() {}
+    /** The part of a reset that needs no lock of this stage (parts with locks of their own,
+        clearing what _reset swapped out), run after the lock is released so that a reset from
+        another thread holds up the audio thread as briefly as possible. Base: nothing. */
+    virtual void _afterReset() {}
 
     float _pi = 3.1415927f;
     float _sampleRate = 44100.0f;
-    SpinLock lock;
+    RealtimeSpinLock lock;
 
 protected:
     /** Copies min(channels) x min(samples) from in to out. */

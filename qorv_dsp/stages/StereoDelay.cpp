@@ -25,7 +25,7 @@ bool StereoDelay<SampleType>::stereoIsOn() const
 {
     // The audio thread only tries the switch's lock: while a setter holds it, the last published
     // value counts for this block.
-    const SpinLock::ScopedTryLockType tryLock (stereo.lock);
+    const RealtimeSpinLock::ScopedTryLockType tryLock (stereo.lock);
     return (tryLock.isLocked() ? stereo.smoother.target : stereo.value.load()) != 0.0f;
 }
 
@@ -37,7 +37,7 @@ void StereoDelay<SampleType>::_prepare (const dsp::ProcessSpec& spec)
     float longestDelay = 0.0f;
 
     {
-        const SpinLock::ScopedLockType sl (delay.lock);
+        const RealtimeSpinLock::ScopedLockType sl (delay.lock);
         longestDelay = delay.maximum;
     }
 

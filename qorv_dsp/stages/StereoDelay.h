@@ -21,6 +21,7 @@ public:
 
     void _prepare (const dsp::ProcessSpec& spec) override;
     void _reset() override;
+    void _afterReset() override { _delayLine.clearSpare(); }
     /** Input and output need two channels; mono blocks pass through untouched. */
     void _process (const InBlock& in, OutBlock& out) override;
 

@@ -23,7 +23,7 @@ template <typename SampleType>
 void StereoOscPanner<SampleType>::_reset()
 {
     {
-        const SpinLock::ScopedLockType sl (_oscillator.lock);
+        const RealtimeSpinLock::ScopedLockType sl (_oscillator.lock);
         _oscillator._reset();
     }
 
@@ -50,7 +50,7 @@ void StereoOscPanner<SampleType>::processChunk (const InBlock& in, OutBlock& out
     const bool constantDepth = depth.readTrackingValues (_depthValues, (int) n, false);
 
     {
-        const SpinLock::ScopedLockType sl (_oscillator.lock);
+        const RealtimeSpinLock::ScopedLockType sl (_oscillator.lock);
         _oscillator._getScaledLeftVector (_lfoValues, (int) n);
     }
 

@@ -13,7 +13,7 @@ Arg<SampleType>::Arg (const String& n, const String& u, float mn, float mx, floa
 template <typename SampleType>
 String Arg<SampleType>::getLabelText (int decimals) const
 {
-    const SpinLock::ScopedLockType sl (lock);
+    const RealtimeSpinLock::ScopedLockType sl (lock);
     return labelPrefix() + number ((double) smoother.target, decimals) + unit;
 }
 
@@ -40,7 +40,7 @@ void Arg<SampleType>::applyImmediately (float p)
 template <typename SampleType>
 void Arg<SampleType>::setValue (float v, bool normalised, bool smoothed)
 {
-    const SpinLock::ScopedLockType sl (lock);
+    const RealtimeSpinLock::ScopedLockType sl (lock);
 
     if (locked)
         return;
@@ -56,7 +56,7 @@ void Arg<SampleType>::setValue (float v, bool normalised, bool smoothed)
 template <typename SampleType>
 void Arg<SampleType>::lockAt (float p)
 {
-    const SpinLock::ScopedLockType sl (lock);
+    const RealtimeSpinLock::ScopedLockType sl (lock);
     applyImmediately (p);
     locked = true;
 }
@@ -64,7 +64,7 @@ void Arg<SampleType>::lockAt (float p)
 template <typename SampleType>
 void Arg<SampleType>::setRange (float newMinimum, float newMaximum)
 {
-    const SpinLock::ScopedLockType sl (lock);
+    const RealtimeSpinLock::ScopedLockType sl (lock);
     minimum = newMinimum;
     maximum = newMaximum;
 
@@ -75,14 +75,14 @@ void Arg<SampleType>::setRange (float newMinimum, float newMaximum)
 template <typename SampleType>
 void Arg<SampleType>::setName (const String& newName)
 {
-    const SpinLock::ScopedLockType sl (lock);
+    const RealtimeSpinLock::ScopedLockType sl (lock);
     name = newName;
 }
 
 template <typename SampleType>
 void Arg<SampleType>::resetSmoothing (double sampleRate)
 {
-    const SpinLock::ScopedLockType sl (lock);
+    const RealtimeSpinLock::ScopedLockType sl (lock);
     smoother.stepsToTarget = (int) std::floor (0.1 * sampleRate);
     smoother.setCurrentAndTarget (smoother.target);
     value.store (smoother.current);
@@ -92,21 +92,21 @@ void Arg<SampleType>::resetSmoothing (double sampleRate)
 template <typename SampleType>
 float Arg<SampleType>::getTargetValue() const
 {
-    const SpinLock::ScopedLockType sl (lock);
+    const RealtimeSpinLock::ScopedLockType sl (lock);
     return smoother.target;
 }
 
 template <typename SampleType>
 String Arg<SampleType>::getName() const
 {
-    const SpinLock::ScopedLockType sl (lock);
+    const RealtimeSpinLock::ScopedLockType sl (lock);
     return name;
 }
 
 template <typename SampleType>
 bool Arg<SampleType>::isLocked() const
 {
-    const SpinLock::ScopedLockType sl (lock);
+    const RealtimeSpinLock::ScopedLockType sl (lock);
     return locked;
 }
 
@@ -192,7 +192,7 @@ bool Arg<SampleType>::readValues (std::vector<SampleType>& out, int numSamples, 
     if (count < 1)
         return false;
 
-    const SpinLock::ScopedTryLockType tryLock (lock);
+    const RealtimeSpinLock::ScopedTryLockType tryLock (lock);
 
     if (tryLock.isLocked())
         return _getNextValueVector (out, numSamples, normalised, fill);
@@ -218,7 +218,7 @@ bool Arg<SampleType>::readTrackingValues (std::vector<SampleType>& out, int numS
     if (count < 1)
         return false;
 
-    const SpinLock::ScopedTryLockType tryLock (lock);
+    const RealtimeSpinLock::ScopedTryLockType tryLock (lock);
 
     if (tryLock.isLocked())
         return _getNextTrackingValueVector (out, numSamples, fill);
@@ -257,7 +257,7 @@ BoolArg<SampleType>::BoolArg (bool initial, const String& n)
 template <typename SampleType>
 String BoolArg<SampleType>::getLabelText (int) const
 {
-    const SpinLock::ScopedLockType sl (this->lock);
+    const RealtimeSpinLock::ScopedLockType sl (this->lock);
     const String state = this->smoother.target >= 0.5f ? "On" : "Off";
     return this->name.isEmpty() ? state : this->labelPrefix() + state;
 }
@@ -271,7 +271,7 @@ IntArg<SampleType>::IntArg (const String& n, float mn, float mx, float initial)
 template <typename SampleType>
 String IntArg<SampleType>::getLabelText (int) const
 {
-    const SpinLock::ScopedLockType sl (this->lock);
+    const RealtimeSpinLock::ScopedLockType sl (this->lock);
     return this->labelPrefix() + String ((int) this->smoother.target);
 }
 
@@ -284,7 +284,7 @@ ChoiceArg<SampleType>::ChoiceArg (const String& n, const StringArray* c, float m
 template <typename SampleType>
 String ChoiceArg<SampleType>::getLabelText (int) const
 {
-    const SpinLock::ScopedLockType sl (this->lock);
+    const RealtimeSpinLock::ScopedLockType sl (this->lock);
     const auto index = (int) this->smoother.target;
     String choice;
 
@@ -324,7 +324,7 @@ float FreqArg<SampleType>::_to_normalized (float v) const
 template <typename SampleType>
 String FreqArg<SampleType>::getLabelText (int decimals) const
 {
-    const SpinLock::ScopedLockType sl (this->lock);
+    const RealtimeSpinLock::ScopedLockType sl (this->lock);
     const double t = this->smoother.target;
     String valuePart;
 
@@ -365,7 +365,7 @@ PeriodArg_s<SampleType>::PeriodArg_s (float mn, float mx, float initial, const S
 template <typename SampleType>
 String PeriodArg_s<SampleType>::getLabelText (int decimals) const
 {
-    const SpinLock::ScopedLockType sl (this->lock);
+    const RealtimeSpinLock::ScopedLockType sl (this->lock);
     const double t = this->smoother.target;
     String valuePart;
 

@@ -120,7 +120,7 @@ public:
     float maximum = 1.0f;
     String name;
     String unit;
-    mutable SpinLock lock;
+    mutable RealtimeSpinLock lock;
     std::atomic<float> trackingValue { 0.0f };
 
 protected:

@@ -23,8 +23,9 @@ float randomDelay (Random& random, int maximum)
 TEST (InterpolatingDelayLine, MatchesTheFrameworkLineOperationForOperation)
 {
     // Random pushes, pops (with and without a new delay, with and without moving the read
-    // position), delay changes, resets, new maximum delays and new channel counts, applied to
-    // both lines: every popped sample must have the same bits.
+    // position), delay changes, resets (swapping with a cleared spare or clearing in place), new
+    // maximum delays and new channel counts, applied to both lines: every popped sample must have
+    // the same bits.
     for (int seed = 1; seed <= 6; ++seed)
     {
         Random random (seed);
@@ -70,6 +71,11 @@ TEST (InterpolatingDelayLine, MatchesTheFrameworkLineOperationForOperation)
             {
                 reference.reset();
                 line.reset();
+
+                // Owners clear the contents a reset swapped out once their lock is released; a
+                // reset that comes before that clears in place.
+                if (random.nextBool())
+                    line.clearSpare();
             }
             else if (op < 99)
             {

@@ -13,7 +13,9 @@ namespace juce::qorv_gui
 class LabeledSuiteGrid : public Component
 {
 public:
-    enum SuiteType
+    /** Fixed underlying type: a list may carry values other than these (from a table or a
+        newer layout), and the grid skips them. */
+    enum SuiteType : int
     {
         slider = 0,
         toggleButton = 1

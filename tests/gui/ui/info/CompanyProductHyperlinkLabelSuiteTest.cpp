@@ -29,8 +29,10 @@ TEST (CompanyProductHyperlinkLabelSuite, LinksCarryTheirTargetsAndTheNoticeStart
                                                         ProductInfo::productIdentifier, EditorConstants::productUrl);
 
     EXPECT_EQ (header.companyLabel.getButtonText(), "Orvanta");
-    EXPECT_EQ (header.companyLabel.getURL(), EditorConstants::companyUrl);
-    EXPECT_EQ (header.productLabel.getURL(), EditorConstants::productUrl);
+    // Compared as text: the framework's URL equality also compares the (empty) post data, whose
+    // comparison hands null pointers to memcmp.
+    EXPECT_EQ (header.companyLabel.getURL().toString (true), EditorConstants::companyUrl.toString (true));
+    EXPECT_EQ (header.productLabel.getURL().toString (true), EditorConstants::productUrl.toString (true));
     EXPECT_TRUE (header.noticeLabel.getButtonText().isEmpty());
     EXPECT_TRUE (header.noticeLabel.getURL().isEmpty());
     EXPECT_TRUE (header.noticeArea.isEmpty());

@@ -44,7 +44,8 @@ TEST (HyperlinkLabelRow, LinksSitRightAlignedWithSeparatorsOnlyBetweenThem)
             {
                 auto* label = row.getLabel (i);
                 EXPECT_EQ (label->getButtonText(), c.shown[i]);
-                EXPECT_EQ (label->getURL(), c.targets[i]);
+                // As text: URL equality compares the empty post data through memcmp with null pointers.
+                EXPECT_EQ (label->getURL().toString (true), c.targets[i].toString (true));
                 EXPECT_TRUE (label->isVisible());
 
                 const auto bounds = label->getBounds();
