@@ -396,6 +396,6 @@ void PluginEditor::showNotice (const qorv_gui::NoticeSource::Notice& notice)
     const auto& area = headerLinks.noticeArea;
     link.setBounds (area.getRight() - link.getWidth(), area.getY(), link.getWidth(), area.getHeight());
     link.setHelpText (notice.helpText);
-    link.setURL (URL (notice.address));
+    link.setTarget (URL (notice.address));
     link.setVisible (true);
 }

@@ -19,6 +19,8 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <optional>
+
 #include "interfaces/LabelUpdater.h"
 #include "interfaces/NoticeSource.h"
 #include "presets/presets.h"

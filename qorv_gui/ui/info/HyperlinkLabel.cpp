@@ -9,4 +9,23 @@ HyperlinkLabel::HyperlinkLabel (const String& linkText, const URL& target, const
     // Last, because setFont also sets a justification.
     setJustificationType (linkJustification);
 }
+
+void HyperlinkLabel::setTarget (const URL& newTarget)
+{
+    replacedTarget.reset();
+    replacedTarget.emplace (newTarget);
+}
+
+URL HyperlinkLabel::getTarget() const
+{
+    return replacedTarget.has_value() ? *replacedTarget : getURL();
+}
+
+void HyperlinkLabel::clicked()
+{
+    const auto target = getTarget();
+
+    if (target.isWellFormed())
+        target.launchInDefaultBrowser();
+}
 } // namespace juce::qorv_gui

@@ -13,7 +13,19 @@ public:
     HyperlinkLabel (const String& linkText, const URL& target, const Font& linkFont, Colour colour,
                     Justification linkJustification);
 
+    /** Changes the address a click opens. The framework's own setURL assigns a URL, and that
+        assignment copies the URL's empty post data with memcpy from a null pointer, which is
+        undefined behaviour; the new target is copy-constructed instead. */
+    void setTarget (const URL& newTarget);
+    /** The address a click opens: the last one set with setTarget, else the one given at
+        construction. */
+    URL getTarget() const;
+
+    void clicked() override;
+
 private:
+    std::optional<URL> replacedTarget;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HyperlinkLabel)
 };
 } // namespace juce::qorv_gui

@@ -284,7 +284,7 @@ TEST_F (EditorNotice, ANoticeIsShownRightAlignedInTheNoticeArea)
     EXPECT_TRUE (link.isVisible());
     EXPECT_EQ (link.getButtonText(), "New presets");
     EXPECT_EQ (link.getHelpText(), "Read the news.");
-    EXPECT_EQ (link.getURL().toString (false), "https://orvanta.example/news");
+    EXPECT_EQ (link.getTarget().toString (false), "https://orvanta.example/news");
     EXPECT_EQ (link.getRight(), editor.headerLinks.noticeArea.getRight());
     EXPECT_EQ (link.getRight(), 478);
     EXPECT_EQ (link.getY(), 4);
