@@ -37,11 +37,11 @@ TabbedControlSuite::TabbedControlSuite (qorv_gui::LookAndFeel& laf)
     bar.setColour (TabbedButtonBar::frontOutlineColourId, laf.primaryColour);
     bar.setColour (TabbedButtonBar::frontTextColourId, laf.backgroundColour);
 
-    const std::pair<const String*, SuiteGrid*> tabs[] = { { &caTabTitle, &caGrid }, { &cbTabTitle, &cbGrid },
-                                                     { &driverTabTitle, &driverGrid }, { &pTabTitle, &pGrid },
-                                                     { &textureTabTitle, &textureGrid } };
+    const std::pair<const String*, SuiteGrid*> pages[] = { { &caTabTitle, &caGrid }, { &cbTabTitle, &cbGrid },
+                                                      { &driverTabTitle, &driverGrid }, { &pTabTitle, &pGrid },
+                                                      { &textureTabTitle, &textureGrid } };
 
-    for (const auto& [title, grid] : tabs)
+    for (const auto& [title, grid] : pages)
         addTab (*title, laf.backgroundColour, grid, false);
 }
 

@@ -283,7 +283,9 @@ TEST (PluginProcessor, ProcessBlockAllocatesNothingAfterPrepare)
         {
             PluginProcessor processor;
             if (mono)
+            {
                 ASSERT_TRUE (setLayout (processor, AudioChannelSet::mono(), AudioChannelSet::mono()));
+            }
 
             processor.prepareToPlay (48000.0, blockSize);
             const int channels = mono ? 1 : 2;

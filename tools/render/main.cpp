@@ -71,7 +71,7 @@ void listParameters (PluginProcessor& processor)
 class Progress
 {
 public:
-    explicit Progress (int64 total) : total (total), enabled (isatty (2) != 0 && total > 10 * 48000) {}
+    explicit Progress (int64 totalSamples) : total (totalSamples), enabled (isatty (2) != 0 && totalSamples > 10 * 48000) {}
 
     void update (int64 done)
     {

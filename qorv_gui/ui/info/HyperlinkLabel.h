@@ -24,6 +24,10 @@ public:
     void clicked() override;
 
 private:
+    // The framework's default forwards a click with modifier keys to clicked(); declared here so
+    // that the override above does not hide it.
+    void clicked (const ModifierKeys&) override { clicked(); }
+
     std::optional<URL> replacedTarget;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HyperlinkLabel)

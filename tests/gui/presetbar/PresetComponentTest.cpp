@@ -99,7 +99,9 @@ TEST_F (PresetBarTest, TheMarkerFollowsControlMovesFromAnyThreadButChangesOnlyOn
         caller.join();
 
         if (AllocationCounter::isAvailable())
+        {
             EXPECT_EQ (allocations, 0u);
+        }
 
         const auto expected = isModified ? "Low*" : "Low ";
         EXPECT_TRUE (UiTestSupport::runMessageLoopUntil ([&] { return text() == expected; })) << text();

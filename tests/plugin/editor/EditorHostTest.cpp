@@ -319,5 +319,5 @@ TEST_P (EditorInHost, EditorOpensFollowsTheHostAndClosesTwentyTimes)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, EditorInHost, ::testing::ValuesIn (editorCases),
-                          [] (const auto& info) { return std::string (hosted_plugin::nameOf (info.param.format)); });
+                          [] (const auto& testInfo) { return std::string (hosted_plugin::nameOf (testInfo.param.format)); });
 } // namespace
