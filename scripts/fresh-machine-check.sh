@@ -3,8 +3,8 @@
 # root file system with debootstrap in .fresh-machine/, copies a clean clone of the committed HEAD
 # into it (no build folders, no fonts), and runs ./scripts/setup.sh and then ./scripts/test.sh
 # in a chroot as root, timing each; then builds the Debian package (./scripts/package.sh),
-# installs it with apt-get and renders the demo input with the installed renderer. Exits non-zero
-# when any of these fails. Needs root and debootstrap.
+# installs it with apt-get, renders the demo input with the installed renderer and removes the
+# package. Exits non-zero when any of these fails. Needs root and debootstrap.
 #
 #   scripts/fresh-machine-check.sh [--setup-only] [--keep]
 #
@@ -153,12 +153,14 @@ run_in_chroot() {
 }
 
 # The package as a user installs it: apt-get resolves its dependencies, and the installed
-# renderer (not the build's) renders the demo input.
+# renderer (not the build's) renders the demo input. Then it is removed again, leaving nothing in
+# the system's plug-in folders, so that a later run with --keep tests the build's plug-ins alone.
 install_package='./scripts/package.sh && (cd build && apt-get install -y ./hollowmarch_*.deb) \
     && dpkg -S /usr/bin/hollowmarch-render /usr/lib/vst3/Hollowmarch_v1-0.vst3 /usr/lib/lv2/Hollowmarch_v1-0.lv2 \
     && /usr/bin/hollowmarch-render --make-demo-input /tmp/hm-dry.wav \
     && /usr/bin/hollowmarch-render /tmp/hm-dry.wav /tmp/hm-rendered.wav --preset "Cowboy bebop" \
-    && ls -l /tmp/hm-dry.wav /tmp/hm-rendered.wav'
+    && ls -l /tmp/hm-dry.wav /tmp/hm-rendered.wav && rm -f /tmp/hm-dry.wav /tmp/hm-rendered.wav \
+    && apt-get remove -y hollowmarch && ! ls -d /usr/lib/vst3/Hollowmarch_v1-0.vst3 /usr/lib/lv2/Hollowmarch_v1-0.lv2 2>/dev/null'
 
 overall=0
 run_in_chroot setup ./scripts/setup.sh || overall=1
