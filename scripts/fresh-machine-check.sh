@@ -2,11 +2,13 @@
 # Runs the README's two set-up commands on a fresh Debian 12 (bookworm) machine: builds a minimal
 # root file system with debootstrap in .fresh-machine/, copies a clean clone of the committed HEAD
 # into it (no build folders, no fonts), and runs ./scripts/setup.sh and then ./scripts/test.sh
-# in a chroot as root, timing each. Exits non-zero when either fails. Needs root and debootstrap.
+# in a chroot as root, timing each; then builds the Debian package (./scripts/package.sh),
+# installs it with apt-get, renders the demo input with the installed renderer and removes the
+# package. Exits non-zero when any of these fails. Needs root and debootstrap.
 #
 #   scripts/fresh-machine-check.sh [--setup-only] [--keep]
 #
-#   --setup-only   run ./scripts/setup.sh only
+#   --setup-only   run ./scripts/setup.sh only (and the package's installation)
 #   --keep         reuse the root file system from an earlier run (packages it installed and the
 #                  compiler cache stay, so the commands run faster than on a fresh machine); the
 #                  clone of the repository is always made anew
@@ -27,7 +29,7 @@ for arg in "$@"; do
     case "$arg" in
         --setup-only) setup_only=1 ;;
         --keep) keep=1 ;;
-        -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "fresh-machine-check.sh: unknown option '$arg' (see --help)" >&2; exit 2 ;;
     esac
 done
@@ -150,10 +152,23 @@ run_in_chroot() {
     return "$status"
 }
 
+# The package as a user installs it: apt-get resolves its dependencies, and the installed
+# renderer (not the build's) renders the demo input. Then it is removed again, leaving nothing in
+# the system's plug-in folders, so that a later run with --keep tests the build's plug-ins alone.
+install_package='./scripts/package.sh && (cd build && apt-get install -y ./hollowmarch_*.deb) \
+    && dpkg -S /usr/bin/hollowmarch-render /usr/lib/vst3/Hollowmarch_v1-0.vst3 /usr/lib/lv2/Hollowmarch_v1-0.lv2 \
+    && /usr/bin/hollowmarch-render --make-demo-input /tmp/hm-dry.wav \
+    && /usr/bin/hollowmarch-render /tmp/hm-dry.wav /tmp/hm-rendered.wav --preset "Cowboy bebop" \
+    && ls -l /tmp/hm-dry.wav /tmp/hm-rendered.wav && rm -f /tmp/hm-dry.wav /tmp/hm-rendered.wav \
+    && apt-get remove -y hollowmarch && ! ls -d /usr/lib/vst3/Hollowmarch_v1-0.vst3 /usr/lib/lv2/Hollowmarch_v1-0.lv2 2>/dev/null'
+
 overall=0
 run_in_chroot setup ./scripts/setup.sh || overall=1
 if [ "$setup_only" -eq 0 ] && [ "$overall" -eq 0 ]; then
     run_in_chroot test ./scripts/test.sh || overall=1
+fi
+if [ "$overall" -eq 0 ]; then
+    run_in_chroot package "$install_package" || overall=1
 fi
 
 cleanup
@@ -164,6 +179,7 @@ echo "  ./scripts/setup.sh: ${results[setup]:-not run}${times[setup]:+ in ${time
 if [ "$setup_only" -eq 0 ]; then
     echo "  ./scripts/test.sh:  ${results[test]:-not run}${times[test]:+ in ${times[test]}}"
 fi
+echo "  package installed:  ${results[package]:-not run}${times[package]:+ in ${times[package]}}"
 echo "  total:              $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s; logs in $logs"
 exit "$overall"
 }

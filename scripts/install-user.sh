@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the built plug-in for this user: the VST3 in ~/.vst3, the LV2 in ~/.lv2, the Standalone
-# app as ~/.local/bin/Hollowmarch with a menu entry in ~/.local/share/applications, and the
-# command-line tools in ~/.local/bin. Expects a Release build in build/.
+# app as ~/.local/bin/Hollowmarch with a menu entry in ~/.local/share/applications (its icon in
+# ~/.local/share/icons), and the command-line tools in ~/.local/bin. Expects a Release build in
+# build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,20 +27,16 @@ if [ -x build/hollowmarch-preset-report ]; then
     install_binary build/hollowmarch-preset-report hollowmarch-preset-report
 fi
 
+ICONS="$HOME/.local/share/icons/hicolor/scalable/apps"
+mkdir -p "$ICONS"
+cp resources/package/hollowmarch.svg "$ICONS/hollowmarch.svg"
+
 EXEC="$BIN/Hollowmarch"
 case "$EXEC" in *[[:space:]]*) EXEC="\"$EXEC\"" ;; esac
-cat > "$APPS/hollowmarch.desktop" <<DESKTOP
-[Desktop Entry]
-Type=Application
-Version=1.0
-Name=Hollowmarch
-GenericName=Stereo modulation effect
-Comment=Stereo modulation effect: modulated delay, phaser and two chorus lanes, on the audio input
-Exec=$EXEC
-Terminal=false
-Categories=AudioVideo;Audio;
-Keywords=chorus;phaser;delay;flanger;effect;
-DESKTOP
+# The menu entry is the package's, pointing at this user's copy of the app.
+while IFS= read -r line; do
+    printf '%s\n' "${line//@EXEC@/$EXEC}"
+done < resources/package/hollowmarch.desktop.in > "$APPS/hollowmarch.desktop"
 if command -v update-desktop-database >/dev/null 2>&1; then
     update-desktop-database -q "$APPS" || true
 fi

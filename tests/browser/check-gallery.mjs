@@ -12,7 +12,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
-import { readWavInfo } from '../../tools/gallery/wav.mjs';
+import { readFlacInfo } from '../../tools/gallery/wav.mjs';
 
 const durationToleranceSeconds = 0.005;
 const loadTimeoutMs = 60000;
@@ -79,8 +79,8 @@ try {
         }))), loadTimeoutMs);
 
     check(players.length > 0, 'the page has no audio players');
-    const dryFile = path.join(galleryDir, 'audio', 'dry-input.wav');
-    const dryDuration = existsSync(dryFile) ? readWavInfo(dryFile).duration : NaN;
+    const dryFile = path.join(galleryDir, 'audio', 'dry-input.flac');
+    const dryDuration = existsSync(dryFile) ? readFlacInfo(dryFile).duration : NaN;
     for (const p of players) {
         const file = p.src.startsWith('file://') ? fileURLToPath(p.src) : null;
         const name = file ? path.relative(galleryDir, file) : p.src;
@@ -89,7 +89,7 @@ try {
             continue;
         }
         // Every render is as long as the dry input it was made from.
-        const expected = readWavInfo(file).duration;
+        const expected = readFlacInfo(file).duration;
         check(Math.abs(p.duration - expected) <= durationToleranceSeconds,
               `${name}: the player says ${p.duration} s, the file holds ${expected} s`);
         check(Math.abs(p.duration - dryDuration) <= durationToleranceSeconds,
@@ -100,8 +100,8 @@ try {
     await page.evaluate(() => Promise.all([...document.images].map((img) => img.decode().catch(() => null))));
     if (screenshot) await page.screenshot({ path: screenshot, fullPage: true });
 
-    // The dry input (24-bit) and the first render (32-bit float) really play, muted, one after the
-    // other; starting the second pauses the first, so two presets never sound at once.
+    // The dry input and the first render (16-bit FLAC) really play, muted, one after the other;
+    // starting the second pauses the first, so two presets never sound at once.
     const played = await page.evaluate(async () => {
         const problems = [];
         const [first, second] = document.querySelectorAll('audio');
@@ -128,11 +128,12 @@ try {
     check(played.length === 0, played.join('; '));
 
     // Every render on disk has a player, and the dry input comes first.
-    const onDisk = readdirSync(path.join(galleryDir, 'audio')).filter((f) => f.endsWith('.wav')).sort();
+    const onDisk = readdirSync(path.join(galleryDir, 'audio')).sort();
     const onPage = players.map((p) => path.basename(p.src)).sort();
     check(JSON.stringify(onDisk) === JSON.stringify(onPage),
-          `players (${onPage.length}) and WAV files (${onDisk.length}) differ`);
-    check(players.length > 0 && path.basename(players[0].src) === 'dry-input.wav', 'the first player is not the dry input');
+          `players (${onPage.length}) and audio files (${onDisk.length}) differ`);
+    check(onDisk.every((f) => f.endsWith('.flac')), `audio files other than FLAC: ${onDisk.filter((f) => !f.endsWith('.flac')).join(', ')}`);
+    check(players.length > 0 && path.basename(players[0].src) === 'dry-input.flac', 'the first player is not the dry input');
 
     // Pictures, waited for one by one.
     const images = await page.evaluate(() => Promise.all([...document.images].map((img) =>

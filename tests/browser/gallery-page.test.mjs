@@ -8,7 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { buildPage } from '../../tools/gallery/page.mjs';
 import { readTable, assignSlugs, spread } from '../../tools/gallery/presets.mjs';
-import { readWavInfo } from '../../tools/gallery/wav.mjs';
+import { readFlacInfo, readWavInfo } from '../../tools/gallery/wav.mjs';
 
 const dry = { duration: 9.5, rate: 48000, channels: 2 };
 
@@ -51,7 +51,7 @@ test('categories come in menu order with their intents, parents before children,
     assert.ok(at('Guitar of every kind.') > 0);
     assert.equal(at('id="cat-drums"'), -1, 'a category without presets is left out');
     assert.ok(at('id="dry-input"') < at('id="cat-root"'), 'the dry input is at the top');
-    assert.ok(html.includes('src="audio/chime.wav"') && html.includes('src="spectrograms/chime.png"'), 'paths are relative');
+    assert.ok(html.includes('src="audio/chime.flac"') && html.includes('src="spectrograms/chime.png"'), 'paths are relative');
     assert.ok(!/(src|href)="(https?:)?\/\//.test(html), 'nothing is fetched from elsewhere');
 });
 
@@ -76,7 +76,7 @@ test('report figures appear beside their presets, and the page works without a r
 
     const without = gallery(presets.map(({ title, category }) => ({ title, category })));
     assert.ok(!without.includes('class="figures"') && !without.includes('preset-report'));
-    assert.ok(without.includes('src="audio/default.wav"'));
+    assert.ok(without.includes('src="audio/default.flac"'));
 });
 
 test('the factory table gives 102 presets in categories that all have an intent; a quick gallery spans them', () => {
@@ -90,7 +90,7 @@ test('the factory table gives 102 presets in categories that all have an intent;
     assert.ok(new Set(quick.map((p) => p.category.split('//')[0])).size >= 4);
 });
 
-test('WAV length and the end of the sound are read from the file', () => {
+test('WAV length and the end of the sound, and FLAC length, are read from the files', () => {
     const folder = mkdtempSync(path.join(os.tmpdir(), 'hm-gallery-wav-'));
     try {
         // 16-bit stereo at 1 kHz: 10 frames, sound in the first 4, with a junk chunk before the data.
@@ -114,6 +114,25 @@ test('WAV length and the end of the sound are read from the file', () => {
 
         writeFileSync(file, 'not a wav at all');
         assert.throws(() => readWavInfo(file), /not a WAV/);
+
+        // A FLAC stream header: 48 kHz, stereo, 16 bits, a length that needs more than 32 bits.
+        const flacFile = path.join(folder, 'x.flac');
+        const frameCount = 5_000_000_123n;
+        const packed = (48000n << 44n) | (1n << 41n) | (15n << 36n) | frameCount;
+        const streamInfo = Buffer.alloc(34);
+        streamInfo.writeUInt16BE(4096, 0); streamInfo.writeUInt16BE(4096, 2);
+        streamInfo.writeBigUInt64BE(packed, 10);
+        const flacBytes = Buffer.concat([Buffer.from('fLaC'), Buffer.from([0x80, 0, 0, 34]), streamInfo, Buffer.alloc(20)]);
+        writeFileSync(flacFile, flacBytes);
+        const flac = readFlacInfo(flacFile);
+        assert.deepEqual([flac.rate, flac.channels, flac.bits, flac.frames], [48000, 2, 16, Number(frameCount)]);
+        assert.equal(flac.duration, Number(frameCount) / 48000);
+
+        for (const bad of [flacBytes.subarray(0, 30), Buffer.concat([Buffer.from('RIFF'), flacBytes.subarray(4)]),
+                           Buffer.concat([flacBytes.subarray(0, 4), Buffer.from([0x84]), flacBytes.subarray(5)])]) {
+            writeFileSync(flacFile, bad);
+            assert.throws(() => readFlacInfo(flacFile), /not a FLAC/);
+        }
     } finally {
         rmSync(folder, { recursive: true, force: true });
     }

@@ -34,20 +34,27 @@ inline bool isBuilt (Format format)
     return juce::String (format == Format::vst3 ? HM_VST3_PATH : HM_LV2_PATH).isNotEmpty();
 }
 
-/** Points HOME at a folder of this process's own whose .lv2 holds a link to the built bundle,
-    because the framework's LV2 host only looks in ~/.lv2 and the system folders. HOME is restored
-    and the folder (not the bundle behind the link) removed afterwards. */
+/** The built bundle of a format (the VST3's bundle folder, not the module inside it). */
+inline juce::File builtBundle (Format format)
+{
+    // The VST3 module lives in <bundle>.vst3/Contents/<architecture>/.
+    return format == Format::vst3 ? juce::File (HM_VST3_PATH).getParentDirectory().getParentDirectory()
+                                  : juce::File (HM_LV2_PATH);
+}
+
+/** Points HOME at a folder of this process's own whose .lv2 holds a link to an LV2 bundle (the
+    built one by default), because the framework's LV2 host only looks in ~/.lv2 and the system
+    folders. HOME is restored and the folder (not the bundle behind the link) removed afterwards. */
 class TemporaryLv2Home
 {
 public:
-    TemporaryLv2Home()
+    explicit TemporaryLv2Home (const juce::File& bundle = builtBundle (Format::lv2))
     {
         if (! home.exists())
             return; // no folder could be made: the host then finds no plug-in and the test says so
 
         const auto lv2Folder = home / ".lv2";
         lv2Folder.createDirectory();
-        const juce::File bundle (HM_LV2_PATH);
         bundle.createSymbolicLink (lv2Folder.getChildFile (bundle.getFileName()), true);
 
         if (const char* previous = std::getenv ("HOME"))
@@ -75,17 +82,18 @@ private:
     juce::String previousHome;
 };
 
-/** Finds the built plug-in of one format and makes instances of it. For the LV2 it keeps HOME on
-    a TemporaryLv2Home while it lives, so at most one LV2 loader should be alive at a time. */
+/** Finds the plug-in of one format in a bundle (the built one by default) and makes instances of
+    it. For the LV2 it keeps HOME on a TemporaryLv2Home while it lives, so at most one LV2 loader
+    should be alive at a time. */
 class Loader
 {
 public:
-    explicit Loader (Format formatToUse) : format (formatToUse)
+    explicit Loader (Format formatToUse) : Loader (formatToUse, builtBundle (formatToUse)) {}
+
+    Loader (Format formatToUse, const juce::File& bundle) : format (formatToUse)
     {
         if (format == Format::vst3)
         {
-            // The module lives in <bundle>.vst3/Contents/<architecture>/.
-            const auto bundle = juce::File (HM_VST3_PATH).getParentDirectory().getParentDirectory();
             notFound = "no plug-in found in " + bundle.getFullPathName();
             pluginFormat = std::make_unique<juce::VST3PluginFormat>();
             pluginFormat->findAllTypesForFile (descriptions, bundle.getFullPathName());
@@ -93,7 +101,7 @@ public:
         else
         {
             notFound = juce::String ("the LV2 host did not find ") + JucePlugin_LV2URI;
-            lv2Home = std::make_unique<TemporaryLv2Home>();
+            lv2Home = std::make_unique<TemporaryLv2Home> (bundle);
             pluginFormat = std::make_unique<juce::LV2PluginFormat>();
             pluginFormat->findAllTypesForFile (descriptions, JucePlugin_LV2URI);
         }

@@ -2,7 +2,8 @@
 // Renders the demo phrase through every factory preset with the offline renderer and writes a
 // static page to audition them: demo/index.html with an audio player, a spectrogram and (when the
 // preset report is available) the measured figures per preset, grouped by category with each
-// category's sound intent from the factory preset table.
+// category's sound intent from the factory preset table. The page's audio is 16-bit FLAC, dithered
+// from the renderer's 32-bit float WAV output; the float files are kept only when asked for (--wav).
 
 import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
@@ -16,10 +17,12 @@ import { readTable, assignSlugs, spread } from './presets.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 
-const usage = `usage: make-gallery.mjs [--render PATH] [--out DIR] [--input WAV] [--presets N]
+const usage = `usage: make-gallery.mjs [--render PATH] [--out DIR] [--wav DIR] [--input WAV] [--presets N]
                         [--report PATH | --report-json FILE] [--jobs N]
   --render PATH       the offline renderer (default build/hollowmarch-render)
-  --out DIR           where the page, audio and spectrograms go (default demo)
+  --out DIR           where the page, audio (FLAC) and spectrograms go (default demo)
+  --wav DIR           also keep the renderer's 32-bit float WAV files in DIR (outside --out),
+                      bit for bit as rendered, e.g. for null tests
   --input WAV         the dry input (default: the renderer's demo phrase)
   --presets N         render only N presets spread over the categories (a quick gallery)
   --report PATH       the preset report command; its figures go beside each preset
@@ -31,7 +34,7 @@ const overviewTitles = ['Cuts deep', 'Monks on line 1', 'Raygun'];
 const spectrogramRate = '24k'; // the pictures show 0 to 12 kHz
 
 function parseArgs(argv) {
-    const options = { render: 'build/hollowmarch-render', out: 'demo', input: null, presets: 0,
+    const options = { render: 'build/hollowmarch-render', out: 'demo', wav: null, input: null, presets: 0,
                       report: null, reportJson: null, jobs: os.cpus().length || 1 };
     for (let i = 0; i < argv.length; ++i) {
         const arg = argv[i];
@@ -46,6 +49,7 @@ function parseArgs(argv) {
         switch (arg) {
             case '--render': options.render = value(); break;
             case '--out': options.out = value(); break;
+            case '--wav': options.wav = value(); break;
             case '--input': options.input = value(); break;
             case '--presets': options.presets = count(value()); break;
             case '--report': options.report = value(); break;
@@ -76,9 +80,18 @@ function spectrogram(wav, png, extra = []) {
                        'spectrogram', '-z', '90', ...extra, '-o', png]);
 }
 
-async function thumbnail(out, slug) {
-    await spectrogram(path.join(out, 'audio', `${slug}.wav`), path.join(out, 'spectrograms', `${slug}.png`),
-                      ['-x', '640', '-y', '161', '-r']);
+/** The page's copy of a render: 16-bit FLAC with triangular dither, its noise seeded the same
+    on every run (-R), so the same render always gives the same file. */
+function flac(wav, out, slug) {
+    return run('sox', ['-R', wav, '-b', '16', path.join(out, 'audio', `${slug}.flac`), 'dither']);
+}
+
+/** The spectrogram, from the float render, and the FLAC copy; the WAV goes unless it is kept. */
+async function publish(wavDir, out, slug, keepWav) {
+    const wav = path.join(wavDir, `${slug}.wav`);
+    await spectrogram(wav, path.join(out, 'spectrograms', `${slug}.png`), ['-x', '640', '-y', '161', '-r']);
+    await flac(wav, out, slug);
+    if (!keepWav) await rm(wav);
 }
 
 /** The dry input and three presets, labelled with axes, two by two in one picture. */
@@ -86,7 +99,7 @@ async function overview(out, tmp, picks) {
     const panes = [];
     for (const [i, { slug, label }] of picks.entries()) {
         const png = path.join(tmp, `overview-${i}.png`);
-        await spectrogram(path.join(out, 'audio', `${slug}.wav`), png,
+        await spectrogram(path.join(out, 'audio', `${slug}.flac`), png,
                           ['-x', '640', '-y', '257', '-t', label, '-c', 'Hollowmarch']);
         panes.push(png);
     }
@@ -131,8 +144,15 @@ async function main() {
     const tmp = path.join(out, '.work');
     await rm(tmp, { recursive: true, force: true });
     await mkdir(tmp);
+    // The float renders: in the work folder, or kept in --wav's folder.
+    const wavDir = options.wav ? path.resolve(options.wav) : tmp;
+    if (options.wav) {
+        if (wavDir === out || wavDir.startsWith(out + path.sep))
+            throw new Error(`--wav ${options.wav} is inside --out ${options.out}: keep the float WAV files apart from the page`);
+        await mkdir(wavDir, { recursive: true });
+    }
 
-    const dry = path.join(out, 'audio', 'dry-input.wav');
+    const dry = path.join(wavDir, 'dry-input.wav');
     if (options.input) await copyFile(options.input, dry);
     else await run(render, ['--make-demo-input', dry]);
     const dryInfo = readWavInfo(dry);
@@ -149,10 +169,10 @@ async function main() {
     const width = String(total).length;
     const live = process.stdout.isTTY;
     let done = 0;
-    await thumbnail(out, 'dry-input');
+    await publish(wavDir, out, 'dry-input', true);
     await pool(presets.map((p) => async () => {
-        await run(render, [dry, path.join(out, 'audio', `${p.slug}.wav`), '--preset', p.title]);
-        await thumbnail(out, p.slug);
+        await run(render, [dry, path.join(wavDir, `${p.slug}.wav`), '--preset', p.title]);
+        await publish(wavDir, out, p.slug, Boolean(options.wav));
     }), options.jobs, (i) => {
         const line = `[${String(++done).padStart(width + 1)}/${total}] ${presets[i].category}/${presets[i].title}`;
         process.stdout.write(live ? `\r\x1b[K${line}` : `${line}\n`);
@@ -183,7 +203,8 @@ async function main() {
     await rm(tmp, { recursive: true, force: true });
 
     const seconds = ((Date.now() - started) / 1000).toFixed(1);
-    console.log(`gallery: ${total} presets and the dry input in ${seconds} s${report ? ', with the preset report' : ''}`);
+    console.log(`gallery: ${total} presets and the dry input in ${seconds} s${report ? ', with the preset report' : ''}` +
+                (options.wav ? `; float WAV files in ${wavDir}` : ''));
 }
 
 main().catch((e) => {

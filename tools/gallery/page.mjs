@@ -41,7 +41,7 @@ function figuresHtml(figures) {
 function player(slug, label, musicShare) {
     return `<div class="spectrogram"><img src="spectrograms/${slug}.png" alt="Spectrogram of ${escapeHtml(label)}" width="640" height="161">` +
         `<span class="input-end" style="left:${(musicShare * 100).toFixed(2)}%" title="The input stops here"></span></div>` +
-        `<audio controls preload="metadata" src="audio/${slug}.wav"></audio>`;
+        `<audio controls preload="metadata" src="audio/${slug}.flac"></audio>`;
 }
 
 /** Categories as a tree in table order, each keeping only what has presets in it. */
@@ -172,7 +172,8 @@ ${figuresHtml(dryFigures)}
 </section>
 ${tree.map((n) => categoryHtml(n, 0, context)).join('\n')}
 </main>
-<footer>Made by <code>tools/gallery/make-gallery.mjs</code>. The preset renders are 32-bit float WAV files; the same input and preset always give the same bits.</footer>
+<footer>Made by <code>tools/gallery/make-gallery.mjs</code>. The audio is 16-bit FLAC, dithered from the renderer's 32-bit float output
+(<code>make-gallery.mjs --wav DIR</code> keeps the float WAV files); the same input and preset always give the same bits.</footer>
 <script>${script}</script>
 </body>
 </html>

@@ -1,7 +1,8 @@
-// Reads what the gallery and its browser test need from a WAV file: format, length, and where
-// the sound stops (the last sample that is not silent).
+// Reads what the gallery and its browser test need from its audio files: from a WAV file the
+// format, length and where the sound stops (the last sample that is not silent); from a FLAC file
+// the format and length its stream header gives.
 
-import { readFileSync } from 'node:fs';
+import { closeSync, openSync, readFileSync, readSync } from 'node:fs';
 
 export function readWavInfo(file) {
     const bytes = readFileSync(file);
@@ -42,4 +43,24 @@ export function readWavInfo(file) {
 
     return { channels: format.channels, rate: format.rate, bits: format.bits, isFloat: format.tag === 3,
              frames, duration: frames / format.rate, musicSeconds: lastSound / format.rate };
+}
+
+/** Format and length of a FLAC file, from its STREAMINFO block (which every FLAC stream starts
+    with). Reads only the first 42 bytes. */
+export function readFlacInfo(file) {
+    const bytes = Buffer.alloc(42);
+    const fd = openSync(file, 'r');
+    let length;
+    try { length = readSync(fd, bytes, 0, bytes.length, 0); } finally { closeSync(fd); }
+    // "fLaC", then a metadata block header whose type (low 7 bits) is 0, STREAMINFO, of 34 bytes.
+    if (length < 42 || bytes.toString('ascii', 0, 4) !== 'fLaC' || (bytes[4] & 0x7f) !== 0 || bytes.readUIntBE(5, 3) !== 34)
+        throw new Error(`${file} is not a FLAC file`);
+
+    // From byte 18: 20 bits of sample rate, 3 of channels - 1, 5 of bits per sample - 1, 36 of frames.
+    const rate = (bytes[18] << 12) | (bytes[19] << 4) | (bytes[20] >> 4);
+    const channels = ((bytes[20] >> 1) & 7) + 1;
+    const bits = (((bytes[20] & 1) << 4) | (bytes[21] >> 4)) + 1;
+    const frames = (bytes[21] & 0x0f) * 2 ** 32 + bytes.readUInt32BE(22);
+    if (!rate || !frames) throw new Error(`${file} gives no sample rate or length`);
+    return { channels, rate, bits, isFloat: false, frames, duration: frames / rate };
 }
