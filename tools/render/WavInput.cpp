@@ -239,15 +239,16 @@ bool readFormat (InputStream& stream, const String& name, Format& format, String
 
 std::unique_ptr<AudioFormatReader> open (std::unique_ptr<InputStream> stream, const String& name, String& error)
 {
-    Format format;
-
-    if (stream == nullptr || ! readFormat (*stream, name, format, error))
+    if (stream == nullptr)
     {
-        if (stream == nullptr)
-            error = name + " is not a readable WAV file";
-
+        error = name + " is not a readable WAV file";
         return nullptr;
     }
+
+    Format format;
+
+    if (! readFormat (*stream, name, format, error))
+        return nullptr;
 
     return std::make_unique<Reader> (stream.release(), format);
 }
