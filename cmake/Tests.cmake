@@ -10,6 +10,8 @@ target_include_directories(HollowmarchTests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
 target_link_libraries(HollowmarchTests PRIVATE GTest::gtest GTest::gmock)
 # The preset tests measure with the preset report's code (and its loudness meter, libebur128).
 target_link_libraries(HollowmarchTests PRIVATE hollowmarch-preset-analysis)
+# The renderer's WAV reader, tested on its own.
+target_link_libraries(HollowmarchTests PRIVATE hollowmarch-wav-input)
 target_compile_definitions(HollowmarchTests PRIVATE
     HM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     HM_BINARY_DIR="${CMAKE_BINARY_DIR}"

@@ -269,6 +269,11 @@ void PluginProcessor::processBlock (AudioBuffer<float>& buffer, MidiBuffer&)
     for (auto c = numInputChannels; c < buffer.getNumChannels(); ++c)
         buffer.clear (c, 0, buffer.getNumSamples());
 
+    // A NaN or an infinity from upstream is taken as silence, in the dry path as in the wet one.
+    if (! buffer.hasBeenCleared())
+        for (int c = 0; c < jmin (numInputChannels, buffer.getNumChannels()); ++c)
+            qorv_dsp::NonFinite::silence (buffer.getWritePointer (c), (size_t) buffer.getNumSamples());
+
     wetBuffer.makeCopyOf (buffer, true);
 
     dsp::AudioBlock<float> wetBlock (wetBuffer);
@@ -278,7 +283,17 @@ void PluginProcessor::processBlock (AudioBuffer<float>& buffer, MidiBuffer&)
     phlorusStage.process (context);
 
     if (wetBlock.getNumSamples() > 0 && wetBlock.getNumChannels() > 0)
+    {
         wetHighPass.process (context);
+
+        // The stages clear themselves of non-finite values (qorv_dsp::Processor::process); the
+        // high-pass is cleared here, its block silenced.
+        if (qorv_dsp::NonFinite::any (wetBlock))
+        {
+            wetHighPass.reset();
+            wetBlock.clear();
+        }
+    }
 
     const dsp::AudioBlock<const float> dryBlock (buffer.getArrayOfReadPointers(),
                                                  (size_t) buffer.getNumChannels(),

@@ -27,6 +27,7 @@
 
 #include "values/RealtimeSpinLock.h"
 #include "values/Arg.h"
+#include "stages/NonFinite.h"
 #include "stages/Processor.h"
 #include "stages/Gain.h"
 #include "stages/Mixer.h"

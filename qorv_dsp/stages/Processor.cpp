@@ -16,8 +16,25 @@ void Processor<SampleType>::process (const dsp::ProcessContextReplacing<SampleTy
     if (in.getNumSamples() == 0 || in.getNumChannels() == 0 || out.getNumSamples() == 0 || out.getNumChannels() == 0)
         return;
 
-    const RealtimeSpinLock::ScopedLockType sl (lock);
-    _process (in, out);
+    bool cleared = false;
+
+    {
+        const RealtimeSpinLock::ScopedLockType sl (lock);
+        _process (in, out);
+
+        // A NaN or an infinity in the output means the stage's memory may hold one, and it would
+        // come back in every later block: the block is silenced and the stage starts afresh, as
+        // after a reset.
+        if (NonFinite::any (out))
+        {
+            out.clear();
+            _reset();
+            cleared = true;
+        }
+    }
+
+    if (cleared)
+        _afterReset();
 }
 
 template <typename SampleType>

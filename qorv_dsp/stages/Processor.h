@@ -17,7 +17,8 @@ public:
     virtual ~Processor() = default;
 
     /** Runs _process under the lock; a bypassed context passes its audio through, and empty
-        blocks are skipped. */
+        blocks are skipped. An output holding a NaN or an infinity is silenced, and the stage is
+        reset (as by reset) so that it keeps none in its memory. */
     void process (const dsp::ProcessContextReplacing<SampleType>& context);
     /** Stores the sample rate, then _prepare and _reset under the lock, then _afterReset. */
     void prepare (const dsp::ProcessSpec& spec);

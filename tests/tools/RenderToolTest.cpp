@@ -82,6 +82,30 @@ Wav readWav (const File& file)
     return result;
 }
 
+/** A 16-bit PCM WAV file made byte by byte, the header's fields as given, whether true or not,
+    followed by dataBytes bytes of samples (whatever the data chunk claims). */
+void writeCraftedWav (const File& file, int channels, int bits, uint32 claimedDataBytes, int dataBytes)
+{
+    MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt ((int) (claimedDataBytes > 0xffffffffu - 36u ? 0xffffffffu : claimedDataBytes + 36u));
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort ((short) channels);
+    out.writeInt (48000);
+    out.writeInt ((int) (48000u * (uint32) (channels * bits / 8)));
+    out.writeShort ((short) (channels * bits / 8));
+    out.writeShort ((short) bits);
+    out.write ("data", 4);
+    out.writeInt ((int) claimedDataBytes);
+
+    for (int i = 0; i < dataBytes; ++i)
+        out.writeByte ((char) (i * 7));
+
+    ASSERT_TRUE (file.replaceWithData (out.getData(), out.getDataSize()));
+}
+
 bool identical (const AudioBuffer<float>& a, const AudioBuffer<float>& b)
 {
     if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
@@ -215,6 +239,9 @@ TEST (RenderTool, BadInputGivesOneLineErrorAndNoOutput)
     TempFolder temp;
     writeWav (temp["in.wav"], 2, 48000.0, 1000);
     writeWav (temp["three.wav"], 3, 48000.0, 1000);
+    writeCraftedWav (temp["many.wav"], 65535, 16, 4096, 4096);
+    writeCraftedWav (temp["seven.wav"], 1, 7, 100, 100);
+    writeCraftedWav (temp["nochannels.wav"], 0, 16, 100, 100);
     temp["text.wav"].replaceWithText ("not audio");
     temp["state.bin"].replaceWithText ("not a state");
     const auto in = temp["in.wav"].getFullPathName();
@@ -230,6 +257,9 @@ TEST (RenderTool, BadInputGivesOneLineErrorAndNoOutput)
         { "switch not 0 or 1", { in, out, "--set", "Stereo=0.5" }, "out of range for Stereo" },
         { "timed unknown ID", { in, out, "--at", "10:Nope=1" }, "unknown parameter ID" },
         { "three channels", { temp["three.wav"].getFullPathName(), out }, "3 channels" },
+        { "65535 channels", { temp["many.wav"].getFullPathName(), out }, "65535 channels" },
+        { "7-bit samples", { temp["seven.wav"].getFullPathName(), out }, "7-bit PCM samples" },
+        { "no channels", { temp["nochannels.wav"].getFullPathName(), out }, "not a readable WAV" },
         { "zero block", { in, out, "--block", "0" }, "--block" },
         { "bad state", { in, out, "--state", temp["state.bin"].getFullPathName() }, "not a state document" },
         { "unknown preset", { in, out, "--preset", "No such preset" }, "unknown factory preset" },
@@ -245,4 +275,17 @@ TEST (RenderTool, BadInputGivesOneLineErrorAndNoOutput)
         EXPECT_EQ (StringArray::fromLines (run.output.trim()).size(), 1) << c.what << ": one line";
         EXPECT_FALSE (temp["out.wav"].exists()) << c.what;
     }
+}
+
+// A header is a claim: a 400-byte file whose data chunk claims 4 GB renders the 89 frames it holds.
+TEST (RenderTool, RendersOnlyTheFramesTheFileHolds)
+{
+    TempFolder temp;
+    writeCraftedWav (temp["short.wav"], 2, 16, 0xfffffff0u, 400 - 44);
+
+    const auto run = runRenderer ({ temp["short.wav"].getFullPathName(), temp["out.wav"].getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto out = readWav (temp["out.wav"]);
+    EXPECT_EQ (out.audio.getNumChannels(), 2);
+    EXPECT_EQ (out.audio.getNumSamples(), (400 - 44) / 4);
 }

@@ -9,6 +9,7 @@
 #include "PluginProcessor.h"
 #include "RenderOptions.h"
 #include "RenderPresets.h"
+#include "WavInput.h"
 
 #include <unistd.h>
 
@@ -135,18 +136,18 @@ int run (const RenderOptions& options)
     if (inputFile == outputFile)
         return fail ("the output file must differ from the input file");
 
-    AudioFormatManager formats;
-    formats.registerFormat (new WavAudioFormat(), true);
-    std::unique_ptr<AudioFormatReader> reader (formats.createReaderFor (inputFile));
+    const auto reader = WavInput::open (inputFile, error);
 
     if (reader == nullptr)
-        return fail (inputFile.getFullPathName() + " is not a readable WAV file");
+        return fail (error);
 
     const auto channels = (int) reader->numChannels;
     if (channels < 1 || channels > 2)
         return fail ("the input has " + String (channels) + " channels; mono and stereo are supported");
 
-    if (reader->sampleRate <= 0.0 || reader->lengthInSamples < 0)
+    // No interface runs faster than 768 kHz; a header claiming more would have the chain make
+    // room for seconds of audio at that rate.
+    if (reader->sampleRate <= 0.0 || reader->sampleRate > 768000.0 || reader->lengthInSamples < 0)
         return fail (inputFile.getFullPathName() + " has no valid sample rate");
 
     // Every value is checked before anything is applied.
