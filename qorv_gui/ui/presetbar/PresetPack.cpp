@@ -195,6 +195,14 @@ bool leadsThroughLink (const File& root, const File& f)
 }
 
 String withNothingImported (const String& sentence) { return sentence + " Nothing was imported."; }
+
+/** An entry name as a message shows it: crafted names can be very long. */
+String shown (const String& path) { return path.length() > 80 ? path.substring (0, 77) + "..." : path; }
+
+/** Real packs hold a folder three levels deep at most; anything far beyond is crafted, and the
+    framework's path checks recurse once per level. */
+constexpr int maxEntryNameLength = 1024;
+constexpr int maxEntryLevels = 16;
 } // namespace
 
 Result PresetPack::unpack (InputStream& archive, const String& packName, const File& targetFolder, const File& workFolder)
@@ -225,13 +233,23 @@ Result PresetPack::unpack (InputStream& archive, const String& packName, const F
         paths.add (path);
 
         if (entry.isSymbolicLink)
-            return fail ("The pack " + packName + " holds a symbolic link (" + path + "), which a preset pack never does.");
+            return fail ("The pack " + packName + " holds a symbolic link (" + shown (path) + "), which a preset pack never does.");
 
         if (path.startsWithChar ('/') || (path.length() > 1 && path[1] == ':'))
-            return fail ("The pack " + packName + " holds an entry with an absolute path (" + path + ").");
+            return fail ("The pack " + packName + " holds an entry with an absolute path (" + shown (path) + ").");
 
-        if (StringArray::fromTokens (path, "/", {}).contains (".."))
-            return fail ("The pack " + packName + " holds an entry that leads out of its folder (" + path + ").");
+        // The framework keeps a name's bytes as they are; its path functions cannot walk names
+        // that are not UTF-8 (a parent that never shortens), so such names stop here.
+        if (! CharPointer_UTF8::isValidString (path.toRawUTF8(), (int) std::strlen (path.toRawUTF8())))
+            return fail ("The pack " + packName + " holds an entry whose name is not readable text.");
+
+        const auto levels = StringArray::fromTokens (path, "/", {});
+
+        if (levels.contains (".."))
+            return fail ("The pack " + packName + " holds an entry that leads out of its folder (" + shown (path) + ").");
+
+        if (path.length() > maxEntryNameLength || levels.size() > maxEntryLevels)
+            return fail ("The pack " + packName + " holds an entry whose name is too long or too deep (" + shown (path) + ").");
 
         declaredTotal += jmax ((int64) 0, entry.uncompressedSize);
     }
@@ -254,7 +272,7 @@ Result PresetPack::unpack (InputStream& archive, const String& packName, const F
     // about once; entries that share their data would have it read over and over.
     counted.startCounting (2 * archiveSize + 64 * (int64) numEntries + 65536);
 
-    const auto damaged = [&] (const String& path) { return fail ("The pack " + packName + " is damaged: its entry " + path + " cannot be read whole."); };
+    const auto damaged = [&] (const String& path) { return fail ("The pack " + packName + " is damaged: its entry " + shown (path) + " cannot be read whole."); };
     HeapBlock<char> buffer ((size_t) writeBufferSize);
     int64 total = 0;
 
@@ -269,18 +287,18 @@ Result PresetPack::unpack (InputStream& archive, const String& packName, const F
         const auto file = work.folder.getChildFile (path);
 
         if (! file.isAChildOf (work.folder))
-            return fail ("The pack " + packName + " holds an entry that leads out of its folder (" + path + ").");
+            return fail ("The pack " + packName + " holds an entry that leads out of its folder (" + shown (path) + ").");
 
         if (path.endsWithChar ('/'))
         {
             if (! file.createDirectory())
-                return fail ("The pack " + packName + " cannot be unpacked: its folder " + path + " clashes with a file of the same name.");
+                return fail ("The pack " + packName + " cannot be unpacked: its folder " + shown (path) + " clashes with a file of the same name.");
 
             continue;
         }
 
         if (file.isDirectory() || ! file.getParentDirectory().createDirectory())
-            return fail ("The pack " + packName + " cannot be unpacked: its file " + path + " clashes with a folder of the same name.");
+            return fail ("The pack " + packName + " cannot be unpacked: its file " + shown (path) + " clashes with a folder of the same name.");
 
         const std::unique_ptr<InputStream> in (zip.createStreamForEntry (i));
 
@@ -316,7 +334,7 @@ Result PresetPack::unpack (InputStream& archive, const String& packName, const F
                     return fail ("The pack " + packName + " unpacks to more than " + limitText + ".");
 
                 if (written > declared)
-                    return fail ("The pack " + packName + " is damaged: its entry " + path + " holds more than it declares.");
+                    return fail ("The pack " + packName + " is damaged: its entry " + shown (path) + " holds more than it declares.");
 
                 if (! out.write (buffer.get(), (size_t) numRead))
                     return fail ("The file " + file.getFileName() + " could not be written in " + workFolder.getFullPathName() + ".");

@@ -1,5 +1,6 @@
 #include "PresetBarTestSupport.h"
 
+#include <cstring>
 #include <map>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -291,9 +292,9 @@ MemoryBlock rawArchive (const std::vector<RawEntry>& entries)
         out.writeInt (0);                                  // checksum: never checked by the reader
         out.writeInt ((int) payload.getSize());
         out.writeInt ((int) declared);
-        out.writeShort ((short) e.name.getNumBytesAsUTF8());
+        out.writeShort ((short) std::strlen (e.name.toRawUTF8()));
         out.writeShort (0);
-        out << e.name;
+        out.write (e.name.toRawUTF8(), std::strlen (e.name.toRawUTF8()));
         out.write (payload.getData(), e.storedBytes >= 0 ? (size_t) e.storedBytes : payload.getSize());
     }
 
@@ -313,14 +314,14 @@ MemoryBlock rawArchive (const std::vector<RawEntry>& entries)
         out.writeInt (0);
         out.writeInt ((int) payload.getSize());
         out.writeInt ((int) declared);
-        out.writeShort ((short) e.name.getNumBytesAsUTF8());
+        out.writeShort ((short) std::strlen (e.name.toRawUTF8()));
         out.writeShort (0);
         out.writeShort (0);
         out.writeShort (0);
         out.writeShort (0);
         out.writeInt ((int) e.externalAttributes);
         out.writeInt ((int) offsets[i]);
-        out << e.name;
+        out.write (e.name.toRawUTF8(), std::strlen (e.name.toRawUTF8()));
     }
 
     const auto directorySize = (uint32) out.getPosition() - directoryStart;
@@ -390,6 +391,9 @@ TEST_F (PresetPackImportTest, CraftedPacksAreRefusedBeforeAnythingIsWritten)
         { "climbing out", { { "ok.hm10", utf8 ("fine") }, { "../escape.hm10", utf8 ("evil") } }, "leads out" },
         { "climbing out from a sub-folder", { { "Sub/../../escape.hm10", utf8 ("evil") } }, "leads out" },
         { "climbing out with backslashes", { { "..\\escape.hm10", utf8 ("evil") } }, "leads out" },
+        // The bytes as found by fuzzing: a four-byte sequence swallows the slash.
+        { "a name that is not UTF-8", { { String::fromUTF8 ("Ba\xf3s/warm_one.hm10"), utf8 ("x") } }, "not readable text" },
+        { "a name thousands of folders deep", { { String::repeatedString ("a/", 20000) + "deep.hm10", utf8 ("deep") } }, "too long or too deep" },
         { "a symbolic link", { { "ok.hm10", utf8 ("fine") }, { "link", utf8 (outside.getFullPathName()), stored, -1, linkMode } }, "symbolic link" },
     };
 
