@@ -101,15 +101,4 @@ void FileServerManager::_specifyFilesFromRootDir (const String& rootPath)
 {
     presetsFolder = File::isAbsolutePath (rootPath) ? File (rootPath).getChildFile ("Presets") : File();
 }
-
-bool FileServerManager::isNoticeWorkDone() const
-{
-    return noticeWorkDone.load();
-}
-
-FileServerManager::Notice FileServerManager::getNotice() const
-{
-    const ScopedLock sl (noticeLock);
-    return notice;
-}
 } // namespace juce::qorv_gui

@@ -2,7 +2,9 @@
 
 namespace juce::qorv_gui
 {
-/** Owner of the data folder: chooses it once, when the processor is constructed, and keeps the
+/** Finds the data folder (the "Presets" folder's parent); despite its name it serves no files.
+
+    Owner of the data folder: chooses it once, when the processor is constructed, and keeps the
     folder and its "Presets" sub-folder for the processor's lifetime. The processor holds one.
 
     The data folder is "<location>/<company>/<product identifier>" under the first of the
@@ -11,10 +13,7 @@ namespace juce::qorv_gui
     and not empty, that folder is the data folder (created when missing) and no candidate is
     looked at, so portable set-ups and automated runs never touch system folders. When no folder
     can be established, rootFound stays false and both files stay empty: the catalogue then
-    disables user presets.
-
-    It is also the home of the web-notice source, which is not built yet: its record stays empty
-    and its work never finishes. Non-copyable. */
+    disables user presets. Non-copyable. */
 class FileServerManager
 {
 public:
@@ -44,27 +43,11 @@ public:
     File rootFolder, presetsFolder;
     bool rootFound = false;
 
-    //==============================================================================
-    /** A notice from the maker's web service: text, link and help text. */
-    struct Notice
-    {
-        bool present = false;
-        String address, text, helpText;
-    };
-
-    /** Both are safe to call from any thread. */
-    bool isNoticeWorkDone() const;
-    Notice getNotice() const;
-
 private:
     void establishDataFolder (const String& companyName, const String& productIdentifier, const Array<File>& candidateLocations);
     void adoptRootFolder (const File& folder);
 
     static Array<File> resolve (const Array<File::SpecialLocationType>& locations);
-
-    mutable CriticalSection noticeLock;
-    Notice notice;
-    std::atomic<bool> noticeWorkDone { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FileServerManager)
 };

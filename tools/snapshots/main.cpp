@@ -3,8 +3,8 @@
 // Paints each widget, grid and panel of the editor's building blocks in its states and writes
 // one PNG per subject into the folder (default: ./snapshots), on the editor's black background;
 // then the whole editor, at 1x and 2x, after loading the factory preset TITLE and bringing the
-// stage tab TITLE to the front when asked to. Needs a display (run it under xvfb-run on a
-// headless machine).
+// stage tab TITLE to the front when asked to, and the preset bar's menu with every sub-menu.
+// Needs a display (run it under xvfb-run on a headless machine).
 
 #include <qorv_gui/qorv_gui.h>
 
@@ -352,6 +352,47 @@ void panels (Writer& writer, gui::LookAndFeel& lf)
 //==============================================================================
 /** The whole editor over a processor, as a host shows it. False, with a message, for an unknown
     preset or tab title. */
+/** The preset bar's menu as it opens and each of its sub-menus, one picture each, with the
+    options the bar gives its popup. They open inside a screen-sized component instead of on the
+    desktop, so no window manager is needed. */
+void presetMenus (Writer& writer, gui::PresetComponent& bar)
+{
+    auto* label = dynamic_cast<Label*> (bar.getChildComponent (0));
+
+    if (label == nullptr)
+        return;
+
+    Component screen;
+    screen.setBounds (0, 0, 1920, 1080);
+    const auto options = bar.getLookAndFeel().getOptionsForComboBoxPopupMenu (bar, *label)
+                             .withParentComponent (&screen)
+                             .withTargetComponent (nullptr)
+                             .withTargetScreenArea ({ 0, 0, 1, 1 });
+
+    std::function<void (const PopupMenu&, const String&)> show = [&] (const PopupMenu& menu, const String& name)
+    {
+        // A copy in the bar's look and feel, as the bar shows it; sub-menus open without the
+        // bar's minimum width, as the framework opens them.
+        PopupMenu shownMenu (menu);
+        shownMenu.setLookAndFeel (&bar.getLookAndFeel());
+        shownMenu.showMenuAsync (name == "preset-menu" ? options : options.withMinimumWidth (0));
+
+        if (auto* window = screen.getChildComponent (0))
+            writer.write (name, *window);
+
+        PopupMenu::dismissAllActiveMenus();
+
+        for (int waited = 0; screen.getNumChildComponents() > 0 && waited < 2000; waited += 10)
+            MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+        for (PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (const auto* sub = it.getItem().subMenu.get())
+                show (*sub, name + "_" + File::createLegalFileName (it.getItem().text).replaceCharacter (' ', '-'));
+    };
+
+    show (*bar.getRootMenu(), "preset-menu");
+}
+
 bool editor (Writer& writer, const String& presetTitle, const String& tabTitle)
 {
     PluginProcessor processor;
@@ -404,6 +445,7 @@ bool editor (Writer& writer, const String& presetTitle, const String& tabTitle)
     }
 
     writer.scale = scale;
+    presetMenus (writer, view.controlBar.presetComponent);
     return true;
 }
 } // namespace

@@ -92,7 +92,7 @@ void LookAndFeel::drawPopupMenuItem (Graphics& g, const Rectangle<int>& area,
     }
 
     g.setFont (mainFont);
-    g.drawFittedText (text, area.reduced (4), Justification::centredLeft, 1, 1.0f);
+    g.drawFittedText (text, area.reduced (popupMenuTextInset), Justification::centredLeft, 1, 1.0f);
 }
 
 void LookAndFeel::drawPopupMenuSectionHeader (Graphics& g, const Rectangle<int>& area, const String& text)
@@ -100,6 +100,24 @@ void LookAndFeel::drawPopupMenuSectionHeader (Graphics& g, const Rectangle<int>&
     g.setColour (counterBackgroundColour);
     g.setFont (mainFont);
     g.drawFittedText (text, area, Justification::centred, 1);
+}
+
+Font LookAndFeel::getPopupMenuFont()
+{
+    return mainFont;
+}
+
+void LookAndFeel::getIdealPopupMenuItemSize (const String& text, bool isSeparator, int standardMenuItemHeight,
+                                             int& idealWidth, int& idealHeight)
+{
+    if (isSeparator)
+    {
+        LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
+        return;
+    }
+
+    idealHeight = standardMenuItemHeight > 0 ? standardMenuItemHeight : roundToInt (mainFont.getHeight() * 1.3f);
+    idealWidth = (int) std::ceil (mainFont.getStringWidthFloat (text)) + idealHeight * 2;
 }
 
 //==============================================================================

@@ -25,6 +25,13 @@ public:
                             bool hasSubMenu, const String& text, const String& shortcutKeyText,
                             const Drawable* icon, const Colour* textColour) override;
     void drawPopupMenuSectionHeader (Graphics&, const Rectangle<int>& area, const String& text) override;
+    /** The main font, in which menu items are drawn. */
+    Font getPopupMenuFont() override;
+    /** An item is as wide as its text in the main font at full height (the framework would
+        measure a smaller font when the item height is small), plus the framework's room of
+        twice the item height, which holds the text's inset and a sub-menu's arrow. */
+    void getIdealPopupMenuItemSize (const String& text, bool isSeparator, int standardMenuItemHeight,
+                                    int& idealWidth, int& idealHeight) override;
 
     void drawComboBox (Graphics&, int width, int height, bool isButtonDown,
                        int buttonX, int buttonY, int buttonW, int buttonH, ComboBox&) override;
@@ -74,6 +81,8 @@ public:
     /** Smallest width given to a tab title, before the 12 pixels of padding. */
     static constexpr int minTabTitleWidth = 28;
     static constexpr int tabTitlePadding = 12;
+    /** Space between a menu item's edges and its text. */
+    static constexpr int popupMenuTextInset = 4;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LookAndFeel)

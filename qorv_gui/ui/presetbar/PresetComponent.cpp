@@ -17,10 +17,32 @@ namespace
     {
         AlertWindow::showMessageBoxAsync (MessageBoxIconType::WarningIcon, title, message);
     }
+
+    void askToReplace (const File& file, std::function<void (bool)> answer)
+    {
+        AlertWindow::showOkCancelBox (MessageBoxIconType::QuestionIcon, "Replace the file?",
+                                      file.getFileName() + " already exists in " + file.getParentDirectory().getFullPathName()
+                                          + ". Do you want to replace it?",
+                                      "Replace", "Cancel", nullptr,
+                                      ModalCallbackFunction::create ([answer] (int result) { answer (result != 0); }));
+    }
+
+    /** The chosen file with `extension` appended when its name has none: the framework's save
+        dialogs on Linux hand over the name as typed. A name has an extension when it ends in a
+        dot and a word with a letter in it ("notes.txt"), not in a number ("Take 1.5"). */
+    File withDefaultExtension (const File& chosen, const String& extension)
+    {
+        const auto ending = chosen.getFileExtension().substring (1);
+        const bool hasOne = ending.isNotEmpty() && ! ending.containsAnyOf (" \t")
+                         && ending.containsAnyOf ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+
+        return hasOne ? chosen : chosen.getSiblingFile (chosen.getFileName() + extension);
+    }
 } // namespace
 
 PresetComponent::PresetComponent (PresetManager& m, Component& info, LookAndFeel& laf)
     : reportFailure (showMessageBox),
+      confirmReplace (askToReplace),
       launchChooser ([] (FileChooser& chooser, int browserFlags, std::function<void (const FileChooser&)> onResult)
                      { chooser.launchAsync (browserFlags, std::move (onResult)); }),
       manager (&m),
@@ -238,14 +260,30 @@ void PresetComponent::triggerSave()
 }
 
 //==============================================================================
-void PresetComponent::saveAsChosen (const File& file)
+void PresetComponent::saveAsChosen (const File& chosen)
 {
-    if (file == File())
+    if (chosen == File())
     {
         resetChoice();
         return;
     }
 
+    const auto file = withDefaultExtension (chosen, manager->extension);
+
+    // The dialog asked about the name as typed, not about the one with the extension.
+    if (file != chosen && file.existsAsFile())
+    {
+        _confirmReplace (file, [] (PresetComponent& bar, const File& f) { bar._saveAs (f); });
+        resetChoice();
+    }
+    else
+    {
+        _saveAs (file);
+    }
+}
+
+void PresetComponent::_saveAs (const File& file)
+{
     const bool inside = manager->isInsidePresetsFolder (file);
     const bool created = ! file.exists();
     PresetManager::Preset* preset = nullptr;
@@ -333,11 +371,21 @@ void PresetComponent::packSourceChosen (const File& folder)
              [folder] (PresetComponent& bar, const File& target) { bar.packTargetChosen (folder, target); });
 }
 
-void PresetComponent::packTargetChosen (const File& folder, const File& target)
+void PresetComponent::packTargetChosen (const File& folder, const File& chosen)
 {
-    if (target == File())
+    if (chosen == File())
         return;
 
+    const auto target = withDefaultExtension (chosen, manager->packExtension);
+
+    if (target != chosen && target.existsAsFile())
+        _confirmReplace (target, [folder] (PresetComponent& bar, const File& f) { bar._writePack (folder, f); });
+    else
+        _writePack (folder, target);
+}
+
+void PresetComponent::_writePack (const File& folder, const File& target)
+{
     const auto* category = manager->getCategory (folder);
     const auto result = category != nullptr
                           ? PresetPack::write (*category, target)
@@ -373,6 +421,18 @@ void PresetComponent::_launch (FileChooser& chooser, int browserFlags, std::func
                        if (bar != nullptr)
                            handler (*bar, fc.getResult());
                    });
+}
+
+void PresetComponent::_confirmReplace (const File& file, std::function<void (PresetComponent&, const File&)> handler)
+{
+    if (! confirmReplace)
+        return;
+
+    confirmReplace (file, [bar = SafePointer<PresetComponent> (this), handler, file] (bool replace)
+                    {
+                        if (bar != nullptr && replace)
+                            handler (*bar, file);
+                    });
 }
 
 void PresetComponent::_makeCurrent (PresetManager::Preset* preset, const File& file)

@@ -2,9 +2,11 @@
 
 namespace juce::qorv_gui
 {
-/** The editor's preset bar: a combo box whose popup menu lists the commands, the factory presets
-    and the user presets, and whose text shows the current preset's title with a one-character
-    modified marker (a space, or "*" once modified). Choosing an item loads a preset, saves,
+/** The preset bar (this is what "preset bar" means wherever the code says it).
+
+    A combo box whose popup menu lists the commands, the factory presets and the user presets,
+    and whose text shows the current preset's title with a one-character modified marker (a
+    space, or "*" once modified). Choosing an item loads a preset, saves,
     opens a file, starts a preset-pack operation or shows the info panel.
 
     Owned by the editor's control bar; the catalogue and the loader outlive it. While it exists it
@@ -38,7 +40,9 @@ public:
     PresetManager& getPresetManager() const { return *manager; }
 
     //==============================================================================
-    /** What the choosers hand over when their dialog closes; an empty file means cancelled. */
+    /** What the choosers hand over when their dialog closes; an empty file means cancelled. A
+        name chosen in a save dialog without an extension gets the preset's or the pack's; when
+        a file of that name exists, confirmReplace asks first. */
     void saveAsChosen (const File& file);
     void openChosen (const File& file);
     void packSourceChosen (const File& folder);
@@ -48,6 +52,9 @@ public:
     //==============================================================================
     /** Shows a failure to the user; by default one asynchronous message box. */
     std::function<void (const String& title, const String& message)> reportFailure;
+    /** Asks whether an existing file may be replaced and hands the answer over later; by default
+        one asynchronous OK/Cancel box. */
+    std::function<void (const File& file, std::function<void (bool replace)>)> confirmReplace;
     /** Opens a chooser's dialog; by default FileChooser::launchAsync. */
     std::function<void (FileChooser&, int browserFlags, std::function<void (const FileChooser&)>)> launchChooser;
 
@@ -64,6 +71,9 @@ private:
     void _applyMarker (bool isModified);
     void _takePendingMarker();
     void _launch (FileChooser& chooser, int browserFlags, std::function<void (PresetComponent&, const File&)> handler);
+    void _confirmReplace (const File& file, std::function<void (PresetComponent&, const File&)> handler);
+    void _saveAs (const File& file);
+    void _writePack (const File& folder, const File& target);
     /** A catalogued preset, or else the file as the external preset, becomes current and unmodified. */
     void _makeCurrent (PresetManager::Preset* preset, const File& file);
     void _report (const String& title, const String& message);

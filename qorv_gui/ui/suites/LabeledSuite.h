@@ -2,11 +2,12 @@
 
 namespace juce::qorv_gui
 {
-/** A value label next to a control (a dial or a switch), handled as one unit for text, layout,
-    enabling, visibility, help text and parameter attachment. Suites are not components: their
-    label and control are children of whatever component holds them (a LabeledSuiteGrid, or the
-    hint display). Owners keep suites in arrays of their concrete type, which is why this
-    interface cannot be deleted through. */
+/** A suite is a label-control pair: a value label next to a control (a dial or a switch).
+
+    The two are handled as one unit for text, layout, enabling, visibility, help text and
+    parameter attachment. Suites are not components: their label and control are children of
+    whatever component holds them (a LabeledSuiteGrid, or the hint display). Owners keep suites
+    in arrays of their concrete type, which is why this interface cannot be deleted through. */
 class LabeledSuite
 {
 public:

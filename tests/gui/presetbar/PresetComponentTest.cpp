@@ -1,5 +1,6 @@
 #include "PresetBarTestSupport.h"
 #include "support/AllocationCounter.h"
+#include "ControlBar.h"
 
 #include <map>
 #include <thread>
@@ -239,6 +240,173 @@ TEST_F (PresetBarTest, SaveAsCataloguesFilesInThePresetsFolderAndKeepsOthersAsTh
     EXPECT_TRUE (reports.empty());
 }
 
+TEST_F (PresetBarTest, SaveChoosersAppendTheirExtensionToANameWithoutOne)
+{
+    open();
+    const auto elsewhere = temp / "Elsewhere";
+    elsewhere.createDirectory();
+
+    const struct
+    {
+        const char* what;
+        File chosen, written;
+        bool catalogued;
+    } presets[] = {
+        { "no extension", preset ("My first preset"), preset ("My first preset.hm10"), true },
+        { "a number is no extension", preset ("Take 1.5"), preset ("Take 1.5.hm10"), true },
+        { "the extension", preset ("Sub/mine.hm10"), preset ("Sub/mine.hm10"), true },
+        { "another extension", preset ("notes.txt"), preset ("notes.txt"), false },
+        { "no extension, outside", elsewhere.getChildFile ("outside"), elsewhere.getChildFile ("outside.hm10"), false },
+        { "another extension, outside", elsewhere.getChildFile ("outside.txt"), elsewhere.getChildFile ("outside.txt"), false },
+    };
+
+    for (const auto& c : presets)
+    {
+        setMix (0.8f);
+        bar->saveAsChosen (c.chosen);
+
+        EXPECT_NEAR (mixStoredIn (c.written, processor->create_BIT_SHIFT()), plainMix (0.8f), 1.0e-4) << c.what;
+        EXPECT_TRUE (c.chosen == c.written || ! c.chosen.exists()) << c.what << ": nothing under the name as typed";
+        ASSERT_NE (catalogue().currentUserPreset, nullptr) << c.what;
+        EXPECT_EQ (catalogue().currentUserPreset->file, c.written) << c.what;
+        EXPECT_EQ (catalogue().currentUserPreset != catalogue().externalPreset.get(), c.catalogued) << c.what;
+
+        if (c.catalogued)
+            EXPECT_TRUE (listed (idOf (c.written))) << c.what;
+    }
+
+    EXPECT_TRUE (presets_test::flattenMenu (*bar->getRootMenu()).contains ("My first preset=" + String (idOf (preset ("My first preset.hm10")))));
+
+    const struct
+    {
+        const char* what;
+        File chosen, written;
+    } packs[] = {
+        { "no extension", elsewhere.getChildFile ("Night set"), elsewhere.getChildFile ("Night set.hm10_pack") },
+        { "no extension, inside", preset ("Night set"), preset ("Night set.hm10_pack") },
+        { "the extension", elsewhere.getChildFile ("a.hm10_pack"), elsewhere.getChildFile ("a.hm10_pack") },
+        { "another extension", elsewhere.getChildFile ("b.zip"), elsewhere.getChildFile ("b.zip") },
+    };
+
+    for (const auto& c : packs)
+    {
+        bar->packTargetChosen (presetsFolder(), c.chosen);
+
+        EXPECT_GT (ZipFile (c.written).getNumEntries(), 0) << c.what;
+        EXPECT_TRUE (c.chosen == c.written || ! c.chosen.exists()) << c.what;
+    }
+
+    EXPECT_TRUE (reports.empty());
+}
+
+TEST_F (PresetBarTest, AFileNamedWithTheAddedExtensionIsReplacedOnlyWhenTheUserAgrees)
+{
+    open();
+    const auto existing = writePreset (preset ("Mine.hm10"), 0.1f);
+    const auto pack = temp / "Night set.hm10_pack";
+    pack.replaceWithText ("an old pack");
+    openBar();
+
+    std::vector<std::pair<File, std::function<void (bool)>>> questions;
+    bar->confirmReplace = [&questions] (const File& f, std::function<void (bool)> answer) { questions.emplace_back (f, std::move (answer)); };
+
+    for (const auto agree : { false, true })
+    {
+        questions.clear();
+        setMix (0.8f);
+
+        bar->saveAsChosen (preset ("Mine"));
+        bar->packTargetChosen (presetsFolder(), temp / "Night set");
+
+        ASSERT_EQ (questions.size(), 2u);
+        EXPECT_EQ (questions[0].first, existing);
+        EXPECT_EQ (questions[1].first, pack);
+        EXPECT_NEAR (mixStoredIn (existing, processor->create_BIT_SHIFT()), plainMix (0.1f), 1.0e-4) << "nothing written before the answer";
+        EXPECT_EQ (pack.loadFileAsString(), "an old pack");
+
+        questions[0].second (agree);
+        questions[1].second (agree);
+
+        EXPECT_NEAR (mixStoredIn (existing, processor->create_BIT_SHIFT()), plainMix (agree ? 0.8f : 0.1f), 1.0e-4) << agree;
+        EXPECT_EQ (pack.loadFileAsString() == "an old pack", ! agree) << agree;
+    }
+
+    EXPECT_EQ (text(), "Mine ");
+    EXPECT_FALSE (preset ("Mine").exists());
+    EXPECT_FALSE ((temp / "Night set").exists());
+    EXPECT_TRUE (reports.empty());
+
+    // An answer that arrives after the bar closed reaches nothing.
+    bar->saveAsChosen (preset ("Mine"));
+    ASSERT_EQ (questions.size(), 3u);
+    bar.reset();
+    questions[2].second (true);
+}
+
+TEST_F (PresetBarTest, EveryMenuItemIsWideEnoughForItsTextInTheFontItIsDrawnIn)
+{
+    open();
+    writePreset (preset ("Underneath everything, and a user title longer than any factory title.hm10"));
+    writePreset (preset ("Deep/Deeper/Deepest/a long title three folders below the presets.hm10"));
+    catalogue().scanUserPresets();
+    bar->createSubMenu();
+    bar->setSize ((int) ControlBar::presetBarWidth, 20);
+
+    // The options the bar's own popup gets; a component as large as a screen stands in for it.
+    auto* label = dynamic_cast<Label*> (bar->getChildComponent (0));
+    ASSERT_NE (label, nullptr);
+    Component screen;
+    screen.setBounds (0, 0, 1920, 1080);
+    const auto options = lookAndFeel->getOptionsForComboBoxPopupMenu (*bar, *label)
+                             .withParentComponent (&screen)
+                             .withTargetComponent (nullptr)
+                             .withTargetScreenArea ({ 0, 0, 1, 1 });
+    const auto& font = lookAndFeel->mainFont;
+    const auto inset = (float) qorv_gui::LookAndFeel::popupMenuTextInset;
+    int itemsChecked = 0;
+
+    std::function<void (const PopupMenu&, const String&)> check = [&] (const PopupMenu& menu, const String& path)
+    {
+        // A copy in the bar's look and feel, as the bar shows it.
+        PopupMenu shownMenu (menu);
+        shownMenu.setLookAndFeel (lookAndFeel.get());
+        shownMenu.showMenuAsync (path.isEmpty() ? options : options.withMinimumWidth (0));
+        ASSERT_EQ (screen.getNumChildComponents(), 1) << path;
+        auto* window = screen.getChildComponent (0);
+
+        int index = 0;
+
+        for (PopupMenu::MenuItemIterator it (menu); it.next(); ++index)
+        {
+            const auto& item = it.getItem();
+            ASSERT_LT (index, window->getNumChildComponents()) << path;
+            const auto* shown = window->getChildComponent (index);
+            const auto width = (float) shown->getWidth();
+            const auto textWidth = font.getStringWidthFloat (item.text);
+
+            if (item.isSeparator)
+                continue;
+
+            // Headers are drawn across the whole item, other items inside the inset; a sub-menu's
+            // arrow takes the right end.
+            const auto arrowLeft = width - 8.0f - std::sqrt (3.0f) * 0.5f * (float) shown->getHeight() * 6.0f / 11.0f;
+            const auto room = item.isSectionHeader ? width : (item.subMenu != nullptr ? arrowLeft - inset : width - 2.0f * inset);
+            EXPECT_LE (textWidth, room) << path << "/" << item.text;
+            ++itemsChecked;
+        }
+
+        PopupMenu::dismissAllActiveMenus();
+        UiTestSupport::runMessageLoopUntil ([&screen] { return screen.getNumChildComponents() == 0; });
+
+        for (PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (const auto* sub = it.getItem().subMenu.get())
+                check (*sub, path + "/" + it.getItem().text);
+    };
+
+    check (*bar->getRootMenu(), {});
+    EXPECT_GT (itemsChecked, 102 + 30) << "every preset and every category";
+}
+
 TEST_F (PresetBarTest, SaveWritesToTheExternalPresetAndStepsFromTheOldSelection)
 {
     open();
@@ -452,8 +620,8 @@ TEST_F (PresetBarTest, EveryFailureLeavesTheBarAsItWasAndPostsOneMessage)
               PresetScroller scroller (*bar, *lookAndFeel);
               scroller.buttonClicked (&scroller.rightButton);
           } },
-        // A file on a file system nobody can write to, not even root.
-        { "save as: the write fails", [&] { bar->saveAsChosen (File ("/proc/version")); } },
+        // A file system nobody can write to, not even root.
+        { "save as: a read-only file system", [&] { bar->saveAsChosen (File ("/proc/version")); } },
         { "save as: a folder is in the way", [&] { bar->saveAsChosen (preset ("folder.hm10")); } },
         { "save as: the file cannot be created", [&] { bar->saveAsChosen (blocker.getChildFile ("x.hm10")); } },
     };

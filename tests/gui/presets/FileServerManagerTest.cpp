@@ -186,14 +186,3 @@ TEST (FileCreation, AThreadAskedToExitGivesUpWithoutWaiting)
     ASSERT_TRUE (creator.stopThread (30000));
     EXPECT_FALSE (creator.result.load());
 }
-
-TEST (FileServerManager, TheWebNoticeIsEmptyAndNeverDone)
-{
-    TempFolder temp;
-    const ScopedEnvironment env (FileServerManager::dataFolderVariable, temp.folder.getFullPathName());
-    FileServerManager manager ("Orvanta", product);
-
-    EXPECT_FALSE (manager.isNoticeWorkDone());
-    EXPECT_FALSE (manager.getNotice().present);
-    EXPECT_EQ (manager.rootFolder, temp.folder);
-}
