@@ -49,8 +49,10 @@ TEST_P (InstalledPackage, PluginLoadsFromTheExtractedPackageAndProcesses)
     ASSERT_NE (instance, nullptr) << error;
 
     if (GetParam() == Format::vst3)
+    {
         EXPECT_TRUE (File (instance->getPluginDescription().fileOrIdentifier) == bundle)
             << "loaded from " << instance->getPluginDescription().fileOrIdentifier;
+    }
 
     EXPECT_EQ (instance->getName(), "Hollowmarch_v1-0");
 

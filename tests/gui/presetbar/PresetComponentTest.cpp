@@ -272,7 +272,9 @@ TEST_F (PresetBarTest, SaveChoosersAppendTheirExtensionToANameWithoutOne)
         EXPECT_EQ (catalogue().currentUserPreset != catalogue().externalPreset.get(), c.catalogued) << c.what;
 
         if (c.catalogued)
+        {
             EXPECT_TRUE (listed (idOf (c.written))) << c.what;
+        }
     }
 
     EXPECT_TRUE (presets_test::flattenMenu (*bar->getRootMenu()).contains ("My first preset=" + String (idOf (preset ("My first preset.hm10")))));
