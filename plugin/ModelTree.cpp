@@ -1,4 +1,5 @@
 #include "ModelTree.h"
+#include "HostParameters.h"
 
 using namespace juce;
 
@@ -27,16 +28,16 @@ AudioProcessorValueTreeState::ParameterLayout ModelTree::_parameterLayout()
 {
     ParameterLayout layout;
 
+    // Each parameter shows hosts its stage value's text once the processor has given it the value
+    // model (HostValueText); IDs, ranges and defaults are those of the plain framework parameters.
     auto addFloat = [&layout] (ArgType type, int index)
     {
-        const auto id = ArgType_toString (type, index);
-        layout.add (std::make_unique<AudioParameterFloat> (ParameterID { id, 0 }, id, 0.0f, 1.0f, 0.5f));
+        layout.add (std::make_unique<ValueTextParameter> (ArgType_toString (type, index)));
     };
 
     auto addBool = [&layout] (ArgType type, int index)
     {
-        const auto id = ArgType_toString (type, index);
-        layout.add (std::make_unique<AudioParameterBool> (ParameterID { id, 0 }, id, true));
+        layout.add (std::make_unique<SwitchParameter> (ArgType_toString (type, index)));
     };
 
     addFloat (OutputGain, -1);
@@ -56,7 +57,7 @@ AudioProcessorValueTreeState::ParameterLayout ModelTree::_parameterLayout()
     addFloat (PRange, -1);
     addFloat (PFreq, -1);
     addFloat (PPeriod, -1);
-    layout.add (std::make_unique<AudioParameterInt> (ParameterID { "PLayers", 0 }, "PLayers", 1, 12, 5));
+    layout.add (std::make_unique<LayersParameter>());
     addBool (OscEnabled, -1);
     addBool (Stereo, -1);
     addFloat (TFeedback, -1);

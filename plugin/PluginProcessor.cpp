@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "FactoryTable.h"
+#include "HostParameters.h"
 #include "PluginEditor.h"
 #include "ProductInfo.h"
 
@@ -33,6 +34,15 @@ constexpr float highPassB0 = 0.9889791f, highPassB1 = -1.9779582f, highPassB2 = 
 constexpr float highPassA0 = 1.0f, highPassA1 = -1.9778367f, highPassA2 = 0.97807974f;
 
 constexpr int labelRefreshIntervalMs = 30;
+constexpr int tailWatchIntervalMs = 250;
+
+// Positions in ModelTree::allParameterIDs (the layout order) of the parameters the tail reads.
+enum LayoutIndex
+{
+    outputGainAt = 0, mixAt = 1, driverFeedbackAt = 2, driverDelayAt = 3,
+    laneAAt = 4, laneBAt = 9, // each lane: CEnabled, CPredelay, CDepth, CFeedback, CPeriod
+    pRangeAt = 14, pFreqAt = 15, pPeriodAt = 16, pLayersAt = 17, oscEnabledAt = 18, tFeedbackAt = 20
+};
 
 // The parameter tree's own names for the children that hold the parameters.
 const Identifier parameterChildType { "PARAM" }, parameterIdProperty { "id" }, parameterValueProperty { "value" };
@@ -106,6 +116,11 @@ PluginProcessor::PluginProcessor()
     *wetHighPass.state = dsp::IIR::Coefficients<float> (0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
 
     configureWetChain();
+    attachHostValueTexts();
+
+    for (const auto& id : ModelTree::allParameterIDs())
+        parametersInLayoutOrder.add (modelTree.getParameter (id));
+
     dispatchAllParameters();
 
     registerFactoryPresets();
@@ -116,6 +131,7 @@ PluginProcessor::PluginProcessor()
 
 PluginProcessor::~PluginProcessor()
 {
+    tailWatcher.stop();
     stopTimer();
     labelUpdater = nullptr;
 
@@ -254,6 +270,77 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
     outputGain.prepare (spec);
     mixer.prepare (spec);
     masterLfo.resetSmoothing (sampleRate);
+
+    if (sampleRate > 0.0)
+        preparedSampleRate = sampleRate;
+
+    // A plug-in format may run its message loop on a thread of its own, so any thread starts it.
+    if (MessageManager::getInstanceWithoutCreating() != nullptr)
+        tailWatcher.start();
+}
+
+//==============================================================================
+TailLength::Settings PluginProcessor::tailSettings() const
+{
+    const auto position = [this] (int at) { return parametersInLayoutOrder[at]->getValue(); };
+    const auto plain = [&] (int at)
+    {
+        auto* hostText = dynamic_cast<const HostValueText*> (parametersInLayoutOrder[at]);
+        return hostText != nullptr ? hostText->plainValueAt (position (at)) : (double) position (at);
+    };
+
+    TailLength::Settings settings;
+    settings.sampleRate = preparedSampleRate.load();
+    settings.mixPercent = plain (mixAt);
+    settings.outputGainDb = plain (outputGainAt);
+    settings.driverDelayMs = plain (driverDelayAt);
+    settings.driverFeedbackPercent = plain (driverFeedbackAt);
+
+    for (size_t lane = 0; lane < settings.lanes.size(); ++lane)
+    {
+        const auto at = lane == 0 ? laneAAt : laneBAt;
+        settings.lanes[lane] = { position (at) >= 0.5f, plain (at + 1), plain (at + 2), plain (at + 3) };
+    }
+
+    const auto* layers = dynamic_cast<const AudioParameterInt*> (parametersInLayoutOrder[pLayersAt]);
+    settings.phaserStages = 2 * (layers != nullptr ? layers->get() : 5);
+    settings.phaserCentreHz = plain (pFreqAt);
+    settings.phaserRangeOctaves = plain (pRangeAt);
+    settings.phaserFeedbackPercent = plain (tFeedbackAt);
+    settings.phaserLfoPeriodSeconds = plain (pPeriodAt);
+    settings.lfoOn = position (oscEnabledAt) >= 0.5f;
+    return settings;
+}
+
+double PluginProcessor::getTailLengthSeconds() const
+{
+    return TailLength::seconds (tailSettings());
+}
+
+void PluginProcessor::TailWatcher::start()
+{
+    lastTold = processor.getTailLengthSeconds();
+    startTimer (tailWatchIntervalMs);
+}
+
+void PluginProcessor::TailWatcher::stop()
+{
+    // No check starts after stopTimer; one already running holds the lock until it ends.
+    stopTimer();
+    const ScopedLock sl (checking);
+}
+
+void PluginProcessor::TailWatcher::timerCallback()
+{
+    const ScopedLock sl (checking);
+    const auto tail = processor.getTailLengthSeconds();
+    const auto told = lastTold.load();
+
+    if (tail > told || tail < 0.5 * told)
+    {
+        lastTold = tail;
+        processor.updateHostDisplay (AudioProcessorListener::ChangeDetails().withLatencyChanged (true));
+    }
 }
 
 void PluginProcessor::processBlock (AudioBuffer<float>& buffer, MidiBuffer&)
@@ -447,6 +534,44 @@ void PluginProcessor::dispatch (ModelTree::ArgType type, int index, float newVal
     }
 }
 
+qorv_dsp::Arg<float>* PluginProcessor::labelValue (ModelTree::ArgType type, int index)
+{
+    auto& phaserA = phlorusStage._phaserA;
+    auto& chorus = index == 0 ? phlorusStage._chorusA : phlorusStage._chorusB;
+
+    switch (type)
+    {
+        case ModelTree::Mix:              return &mixer.mix;
+        case ModelTree::OutputGain:       return &outputGain.gain;
+        case ModelTree::DriverFeedback:   return &driverStage.feedback;
+        case ModelTree::DriverDelay:      return &driverStage.delay;
+        case ModelTree::PFreq:            return &phaserA.centerFreq;
+        case ModelTree::PRange:           return &phaserA.range;
+        case ModelTree::PPeriod:          return phaserA._oscillator._periodArg.get();
+        case ModelTree::TFeedback:        return &phaserA.feedback;
+        case ModelTree::TFeedbackTexture: return &phaserA.feedbackTexture;
+        case ModelTree::Stereo:           return &driverStage.stereo;
+        case ModelTree::OscEnabled:       return &masterLfo;
+        case ModelTree::CEnabled:         return index == 0 ? &phlorusStage.enabledA : &phlorusStage.enabledB;
+        case ModelTree::CFeedback:        return &chorus.feedback;
+        case ModelTree::CPredelay:        return &chorus.predelay;
+        case ModelTree::CDepth:           return &chorus.depth;
+        case ModelTree::CPeriod:          return chorus._oscillator._periodArg.get();
+        case ModelTree::PLayers:          // shown from the phaser's stage count, see callUpdateLabel
+        default:                          return nullptr;
+    }
+}
+
+int PluginProcessor::labelDecimals (ModelTree::ArgType type)
+{
+    if (type == ModelTree::CDepth)
+        return 2;
+
+    const bool wholeNumbers = type == ModelTree::Mix || type == ModelTree::PLayers || type == ModelTree::Stereo
+                              || type == ModelTree::OscEnabled || type == ModelTree::CEnabled;
+    return wholeNumbers ? 0 : 1;
+}
+
 void PluginProcessor::callUpdateLabel (ModelTree::ArgType type, int index)
 {
     auto* updater = labelUpdater.load();
@@ -454,33 +579,32 @@ void PluginProcessor::callUpdateLabel (ModelTree::ArgType type, int index)
     if (updater == nullptr)
         return;
 
-    auto& phaserA = phlorusStage._phaserA;
-    auto& chorus = index == 0 ? phlorusStage._chorusA : phlorusStage._chorusB;
     String text;
 
-    switch (type)
-    {
-        case ModelTree::Mix:              text = mixer.mix.getLabelText (0); break;
-        case ModelTree::OutputGain:       text = outputGain.gain.getLabelText (1); break;
-        case ModelTree::DriverFeedback:   text = driverStage.feedback.getLabelText (1); break;
-        case ModelTree::DriverDelay:      text = driverStage.delay.getLabelText (1); break;
-        case ModelTree::PFreq:            text = phaserA.centerFreq.getLabelText (1); break;
-        case ModelTree::PRange:           text = phaserA.range.getLabelText (1); break;
-        case ModelTree::PPeriod:          text = phaserA._oscillator._periodArg->getLabelText (1); break;
-        case ModelTree::PLayers:          text = "Layers: " + String ((int) phaserA.stages.getTargetValue() / 2); break;
-        case ModelTree::TFeedback:        text = phaserA.feedback.getLabelText (1); break;
-        case ModelTree::TFeedbackTexture: text = phaserA.feedbackTexture.getLabelText (1); break;
-        case ModelTree::Stereo:           text = driverStage.stereo.getLabelText (0); break;
-        case ModelTree::OscEnabled:       text = masterLfo.getLabelText (0); break;
-        case ModelTree::CEnabled:         text = (index == 0 ? phlorusStage.enabledA : phlorusStage.enabledB).getLabelText (0); break;
-        case ModelTree::CFeedback:        text = chorus.feedback.getLabelText (1); break;
-        case ModelTree::CPredelay:        text = chorus.predelay.getLabelText (1); break;
-        case ModelTree::CDepth:           text = chorus.depth.getLabelText (2); break;
-        case ModelTree::CPeriod:          text = chorus._oscillator._periodArg->getLabelText (1); break;
-        default: break;
-    }
+    if (type == ModelTree::PLayers)
+        text = "Layers: " + String ((int) phlorusStage._phaserA.stages.getTargetValue() / 2);
+    else if (auto* value = labelValue (type, index))
+        text = value->getLabelText (labelDecimals (type));
 
     updater->updateLabel (text, (int) type, index);
+}
+
+void PluginProcessor::attachHostValueTexts()
+{
+    for (const auto& id : ModelTree::allParameterIDs())
+    {
+        ModelTree::ArgType type;
+        int index = -1;
+
+        if (! parseParameterID (id, type, index))
+            continue;
+
+        auto* hostText = dynamic_cast<HostValueText*> (modelTree.getParameter (id));
+        auto* value = labelValue (type, index);
+
+        if (hostText != nullptr && value != nullptr)
+            hostText->setValueModel (value->detachedCopy(), labelDecimals (type));
+    }
 }
 
 void PluginProcessor::setLabelUpdater (qorv_gui::LabelUpdater* updater)

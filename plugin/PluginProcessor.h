@@ -7,6 +7,7 @@
 
 #include "FactoryTable.h"
 #include "ModelTree.h"
+#include "TailLength.h"
 
 #include <atomic>
 
@@ -51,7 +52,10 @@ public:
         audio thread at the start of its next block. */
     void reset() override;
 
-    double getTailLengthSeconds() const override { return 0.0; }
+    /** How long the output rings on after the input falls silent, for the present settings: a
+        bound worked out from them (TailLength), infinite while a feedback is at 100 %. Reads only
+        the parameters' atomic values, so any thread may ask. */
+    double getTailLengthSeconds() const override;
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
@@ -121,9 +125,48 @@ private:
     /** Applies one parameter value to its stage; shared by parameterChanged and construction. */
     void dispatch (ModelTree::ArgType type, int index, float newValue);
     void configureWetChain();
+    /** Gives every parameter a detached copy of the value model its label shows, so that hosts
+        show the label's value text; after configureWetChain, which sets those models' bounds. */
+    void attachHostValueTexts();
+    /** The stage value whose label a parameter shows; nullptr for PLayers (a stage count). */
+    juce::qorv_dsp::Arg<float>* labelValue (ModelTree::ArgType type, int index);
+    /** The decimals of a parameter's label. */
+    static int labelDecimals (ModelTree::ArgType type);
     void registerFactoryPresets();
     void dispatchAllParameters();
     void timerCallback() override;
+
+    /** The settings the tail depends on, read from the parameters' present values. */
+    TailLength::Settings tailSettings() const;
+
+    /** Tells the host when the tail has grown past, or fallen below half of, what it was last
+        told, so that hosts that keep the tail read it again. It polls on the message thread
+        because parameters change on any thread, and the audio thread must not post messages. */
+    class TailWatcher : private juce::Timer
+    {
+    public:
+        explicit TailWatcher (PluginProcessor& owner) : processor (owner) {}
+        ~TailWatcher() override { stop(); }
+
+        /** Starts watching from the present tail; any thread but the audio thread. */
+        void start();
+        /** Stops watching and waits for a check in progress on the message thread to end. */
+        void stop();
+
+    private:
+        void timerCallback() override;
+
+        PluginProcessor& processor;
+        std::atomic<double> lastTold { 0.0 };
+        juce::CriticalSection checking;
+    };
+
+    /** The rate of the last prepareToPlay, for the tail; atomic, as the tail is read anywhere. */
+    std::atomic<double> preparedSampleRate { 44100.0 };
+
+    /** The hosted parameters in layout order, found once, so that reading the tail allocates
+        nothing. */
+    juce::Array<juce::AudioProcessorParameter*> parametersInLayoutOrder;
 
     /** One bit per parameter whose label must be refreshed on the message thread. */
     std::atomic<juce::uint64> pendingLabels { 0 };
@@ -131,6 +174,9 @@ private:
     std::atomic<bool> wetHighPassResetPending { false };
 
     static int labelBit (ModelTree::ArgType type, int index) { return (int) type * 2 + (index > 0 ? 1 : 0); }
+
+    // Last, so that it stops before anything it reads goes.
+    TailWatcher tailWatcher { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

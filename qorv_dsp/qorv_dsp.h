@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "values/RealtimeSpinLock.h"

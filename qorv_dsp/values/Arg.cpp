@@ -14,7 +14,78 @@ template <typename SampleType>
 String Arg<SampleType>::getLabelText (int decimals) const
 {
     const RealtimeSpinLock::ScopedLockType sl (lock);
-    return labelPrefix() + number ((double) smoother.target, decimals) + unit;
+    return labelPrefix() + valueText ((double) smoother.target, decimals);
+}
+
+template <typename SampleType>
+String Arg<SampleType>::valueText (double t, int decimals) const
+{
+    return number (t, decimals) + unit;
+}
+
+template <typename SampleType>
+bool Arg<SampleType>::splitNumberAndUnit (const String& text, double& result, String& unitText)
+{
+    // One pass over the characters: sign, digits, an optional fraction; at least one digit.
+    auto p = text.getCharPointer();
+
+    while (p.isWhitespace())
+        ++p;
+
+    const auto start = p;
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    int digits = 0;
+
+    for (; p.isDigit(); ++p)
+        ++digits;
+
+    if (*p == '.')
+        for (++p; p.isDigit(); ++p)
+            ++digits;
+
+    if (digits == 0)
+        return false;
+
+    result = String (start, p).getDoubleValue();
+    unitText = String (p).removeCharacters (" \t").toLowerCase();
+    return std::isfinite (result);
+}
+
+template <typename SampleType>
+std::optional<double> Arg<SampleType>::plainFromText (const String& text) const
+{
+    double n = 0.0;
+    String typedUnit;
+
+    if (! splitNumberAndUnit (text, n, typedUnit))
+        return {};
+
+    const auto ownUnit = unit.removeCharacters (" \t").toLowerCase();
+
+    if (typedUnit.isEmpty() || typedUnit == ownUnit)
+        return n;
+
+    // Values in milliseconds also take seconds.
+    if (ownUnit == "ms" && typedUnit == "s")
+        return n * 1000.0;
+
+    return {};
+}
+
+template <typename SampleType>
+std::unique_ptr<Arg<SampleType>> Arg<SampleType>::detachedCopy() const
+{
+    const RealtimeSpinLock::ScopedLockType sl (lock);
+    return _copyConfiguration();
+}
+
+template <typename SampleType>
+std::unique_ptr<Arg<SampleType>> Arg<SampleType>::_copyConfiguration() const
+{
+    return std::make_unique<Arg> (name, unit, minimum, maximum, smoother.target);
 }
 
 template <typename SampleType>
@@ -242,10 +313,22 @@ PercentArg<SampleType>::PercentArg (const String& n, float initial, float mn, fl
 }
 
 template <typename SampleType>
+std::unique_ptr<Arg<SampleType>> PercentArg<SampleType>::_copyConfiguration() const
+{
+    return std::make_unique<PercentArg> (this->name, this->smoother.target, this->minimum, this->maximum);
+}
+
+template <typename SampleType>
 GainArg_dB<SampleType>::GainArg_dB (const String& n, const String& u, float mn, float mx, float initial)
     : Arg<SampleType> (n, u, mn, mx, initial)
 {
     this->refreshTracking();
+}
+
+template <typename SampleType>
+std::unique_ptr<Arg<SampleType>> GainArg_dB<SampleType>::_copyConfiguration() const
+{
+    return std::make_unique<GainArg_dB> (this->name, this->unit, this->minimum, this->maximum, this->smoother.target);
 }
 
 template <typename SampleType>
@@ -258,8 +341,40 @@ template <typename SampleType>
 String BoolArg<SampleType>::getLabelText (int) const
 {
     const RealtimeSpinLock::ScopedLockType sl (this->lock);
-    const String state = this->smoother.target >= 0.5f ? "On" : "Off";
+    const auto state = valueText ((double) this->smoother.target, 0);
     return this->name.isEmpty() ? state : this->labelPrefix() + state;
+}
+
+template <typename SampleType>
+String BoolArg<SampleType>::valueText (double t, int) const
+{
+    return t >= 0.5 ? "On" : "Off";
+}
+
+template <typename SampleType>
+std::optional<double> BoolArg<SampleType>::plainFromText (const String& text) const
+{
+    const auto word = text.trim().toLowerCase();
+
+    if (word == "on")
+        return 1.0;
+
+    if (word == "off")
+        return 0.0;
+
+    double n = 0.0;
+    String typedUnit;
+
+    if (this->splitNumberAndUnit (text, n, typedUnit) && typedUnit.isEmpty())
+        return n >= 0.5 ? 1.0 : 0.0;
+
+    return {};
+}
+
+template <typename SampleType>
+std::unique_ptr<Arg<SampleType>> BoolArg<SampleType>::_copyConfiguration() const
+{
+    return std::make_unique<BoolArg> (this->smoother.target >= 0.5f, this->name);
 }
 
 template <typename SampleType>
@@ -269,10 +384,15 @@ IntArg<SampleType>::IntArg (const String& n, float mn, float mx, float initial)
 }
 
 template <typename SampleType>
-String IntArg<SampleType>::getLabelText (int) const
+String IntArg<SampleType>::valueText (double t, int) const
 {
-    const RealtimeSpinLock::ScopedLockType sl (this->lock);
-    return this->labelPrefix() + String ((int) this->smoother.target);
+    return String ((int) t);
+}
+
+template <typename SampleType>
+std::unique_ptr<Arg<SampleType>> IntArg<SampleType>::_copyConfiguration() const
+{
+    return std::make_unique<IntArg> (this->name, this->minimum, this->maximum, this->smoother.target);
 }
 
 template <typename SampleType>
@@ -282,16 +402,20 @@ ChoiceArg<SampleType>::ChoiceArg (const String& n, const StringArray* c, float m
 }
 
 template <typename SampleType>
-String ChoiceArg<SampleType>::getLabelText (int) const
+String ChoiceArg<SampleType>::valueText (double t, int) const
 {
-    const RealtimeSpinLock::ScopedLockType sl (this->lock);
-    const auto index = (int) this->smoother.target;
-    String choice;
+    const auto index = (int) t;
 
     if (choices != nullptr && isPositiveAndBelow (index, choices->size()))
-        choice = (*choices)[index];
+        return (*choices)[index];
 
-    return this->labelPrefix() + choice;
+    return {};
+}
+
+template <typename SampleType>
+std::unique_ptr<Arg<SampleType>> ChoiceArg<SampleType>::_copyConfiguration() const
+{
+    return std::make_unique<ChoiceArg> (this->name, choices, this->minimum, this->maximum, this->smoother.target);
 }
 
 template <typename SampleType>
@@ -322,20 +446,42 @@ float FreqArg<SampleType>::_to_normalized (float v) const
 }
 
 template <typename SampleType>
-String FreqArg<SampleType>::getLabelText (int decimals) const
+String FreqArg<SampleType>::valueText (double t, int decimals) const
 {
-    const RealtimeSpinLock::ScopedLockType sl (this->lock);
-    const double t = this->smoother.target;
-    String valuePart;
-
     if (t <= 100.0)
-        valuePart = this->number (t, decimals) + "Hz";
-    else if (t <= 1000.0)
-        valuePart = (decimals == 1 ? String ((int) t) : this->number (t, decimals - 1)) + "Hz";
-    else
-        valuePart = this->number (t / 1000.0, t < 10000.0 ? decimals + 1 : decimals) + "kHz";
+        return this->number (t, decimals) + "Hz";
 
-    return this->labelPrefix() + valuePart;
+    if (t <= 1000.0)
+        return (decimals == 1 ? String ((int) t) : this->number (t, decimals - 1)) + "Hz";
+
+    return this->number (t / 1000.0, t < 10000.0 ? decimals + 1 : decimals) + "kHz";
+}
+
+template <typename SampleType>
+std::optional<double> FreqArg<SampleType>::plainFromText (const String& text) const
+{
+    double n = 0.0;
+    String typedUnit;
+
+    if (! this->splitNumberAndUnit (text, n, typedUnit))
+        return {};
+
+    if (typedUnit.isEmpty() || typedUnit == "hz")
+        return n;
+
+    if (typedUnit == "k" || typedUnit == "khz")
+        return n * 1000.0;
+
+    return {};
+}
+
+template <typename SampleType>
+std::unique_ptr<Arg<SampleType>> FreqArg<SampleType>::_copyConfiguration() const
+{
+    auto copy = std::make_unique<FreqArg> (this->minimum, this->maximum, this->smoother.target, this->name, this->unit);
+    copy->octaves = octaves;
+    copy->locked = this->locked;
+    return copy;
 }
 
 template <typename SampleType>
@@ -357,26 +503,55 @@ float ExpScalingArg<SampleType>::_to_normalized (float v) const
 }
 
 template <typename SampleType>
+std::unique_ptr<Arg<SampleType>> ExpScalingArg<SampleType>::_copyConfiguration() const
+{
+    return std::make_unique<ExpScalingArg> (exponent, this->minimum, this->maximum, this->smoother.target, this->name,
+                                            this->unit);
+}
+
+template <typename SampleType>
 PeriodArg_s<SampleType>::PeriodArg_s (float mn, float mx, float initial, const String& n, float e)
     : ExpScalingArg<SampleType> (e, mn, mx, initial, n, {})
 {
 }
 
 template <typename SampleType>
-String PeriodArg_s<SampleType>::getLabelText (int decimals) const
+String PeriodArg_s<SampleType>::valueText (double t, int decimals) const
 {
-    const RealtimeSpinLock::ScopedLockType sl (this->lock);
-    const double t = this->smoother.target;
-    String valuePart;
-
     if (t < 0.1)
-        valuePart = this->number (1000.0 * t, decimals) + "ms";
-    else if (t < 1.0)
-        valuePart = (decimals == 1 ? String ((int) (1000.0 * t)) : this->number (1000.0 * t, decimals - 1)) + "ms";
-    else
-        valuePart = this->number (t, decimals + 1) + "s";
+        return this->number (1000.0 * t, decimals) + "ms";
 
-    return this->labelPrefix() + valuePart;
+    if (t < 1.0)
+        return (decimals == 1 ? String ((int) (1000.0 * t)) : this->number (1000.0 * t, decimals - 1)) + "ms";
+
+    return this->number (t, decimals + 1) + "s";
+}
+
+template <typename SampleType>
+std::optional<double> PeriodArg_s<SampleType>::plainFromText (const String& text) const
+{
+    double n = 0.0;
+    String typedUnit;
+
+    if (! this->splitNumberAndUnit (text, n, typedUnit))
+        return {};
+
+    if (typedUnit == "s")
+        return n;
+
+    if (typedUnit == "ms")
+        return n / 1000.0;
+
+    if (typedUnit.isEmpty())
+        return n <= (double) this->maximum ? n : n / 1000.0;
+
+    return {};
+}
+
+template <typename SampleType>
+std::unique_ptr<Arg<SampleType>> PeriodArg_s<SampleType>::_copyConfiguration() const
+{
+    return std::make_unique<PeriodArg_s> (this->minimum, this->maximum, this->smoother.target, this->name, this->exponent);
 }
 
 template class Arg<float>;

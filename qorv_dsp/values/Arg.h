@@ -79,12 +79,29 @@ public:
     //==============================================================================
     /** Plain value to tracking value (identity here). */
     virtual float _convertTracking (float plain) const { return plain; }
-    /** Name, ": ", the target formatted with the given decimals, unit. */
+    /** Name, ": ", then the target's value text. */
     virtual String getLabelText (int decimals) const;
     /** Normalised 0-1 position to plain value. */
     virtual float _from_normalized (float x) const;
     /** Plain value to normalised position, the inverse of _from_normalized. */
     virtual float _to_normalized (float v) const;
+    /** The value part of a label for the plain value t: the number with the given decimals, then
+        the unit. It reads only the configuration (bounds, unit, curve), never the target, so the
+        host's text of a position and the editor's label are made by the same code. */
+    virtual String valueText (double t, int decimals) const;
+    /** The plain value a typed text stands for: a number, alone or followed by the unit (or, where
+        the value has them, a larger or smaller unit: "0.3 s" for a value in ms). Nothing when the
+        text is no number or names another unit. Like valueText, a pure function of the text. */
+    virtual std::optional<double> plainFromText (const String& text) const;
+
+    /** A new value of the same kind with this one's name, unit, bounds, curve and target, sharing
+        nothing with it: for mapping and formatting away from the audio path, where this value's
+        lock must not be taken. Takes the lock once, to read the configuration. */
+    std::unique_ptr<Arg> detachedCopy() const;
+
+    /** The number at the start of a text and the rest, lower case and without spaces ("2.5 kHz"
+        gives 2.5 and "khz"); false when the text does not start with a number. */
+    static bool splitNumberAndUnit (const String& text, double& number, String& unitText);
 
     //==============================================================================
     /** Sets a new value (a 0-1 position when normalised), clamped to the bounds; smoothed values
@@ -130,6 +147,10 @@ protected:
     String labelPrefix() const { return name + ": "; }
     static String number (double v, int decimals) { return String (v, decimals); }
 
+    /** A new value of the most derived kind with this configuration; the caller holds `lock`. */
+    virtual std::unique_ptr<Arg> _copyConfiguration() const;
+
+
 private:
     void applyImmediately (float p);
 
@@ -144,6 +165,9 @@ class PercentArg : public Arg<SampleType>
 public:
     PercentArg (const String& name, float initial, float minimum = 0.0f, float maximum = 100.0f);
     float _convertTracking (float plain) const override { return plain / 100.0f; }
+
+protected:
+    std::unique_ptr<Arg<SampleType>> _copyConfiguration() const override;
 };
 
 /** A gain in decibels whose tracking value is the linear factor (-100 dB and below give 0). */
@@ -153,6 +177,9 @@ class GainArg_dB : public Arg<SampleType>
 public:
     GainArg_dB (const String& name, const String& unit, float minimum, float maximum, float initial);
     float _convertTracking (float plain) const override { return Decibels::decibelsToGain (plain, -100.0f); }
+
+protected:
+    std::unique_ptr<Arg<SampleType>> _copyConfiguration() const override;
 };
 
 /** An on/off switch 0-1, printed "On" (>= 0.5) or "Off". */
@@ -162,6 +189,12 @@ class BoolArg : public Arg<SampleType>
 public:
     BoolArg (bool initial, const String& name);
     String getLabelText (int decimals) const override;
+    String valueText (double t, int decimals) const override;
+    /** "On" or "Off" (any case), or a number: 0.5 and above is on. */
+    std::optional<double> plainFromText (const String& text) const override;
+
+protected:
+    std::unique_ptr<Arg<SampleType>> _copyConfiguration() const override;
 };
 
 /** An integer count; the normalised mapping is x times the maximum. */
@@ -170,9 +203,12 @@ class IntArg : public Arg<SampleType>
 {
 public:
     IntArg (const String& name, float minimum, float maximum, float initial);
-    String getLabelText (int decimals) const override;
+    String valueText (double t, int decimals) const override;
     float _from_normalized (float x) const override { return x * this->maximum; }
     float _to_normalized (float v) const override { return v / this->maximum; }
+
+protected:
+    std::unique_ptr<Arg<SampleType>> _copyConfiguration() const override;
 };
 
 /** An index into a list of names owned elsewhere (a static of the owner). */
@@ -181,11 +217,14 @@ class ChoiceArg : public Arg<SampleType>
 {
 public:
     ChoiceArg (const String& name, const StringArray* choices, float minimum, float maximum, float initial);
-    String getLabelText (int decimals) const override;
+    String valueText (double t, int decimals) const override;
     float _from_normalized (float x) const override { return x * this->maximum; }
     float _to_normalized (float v) const override { return v / this->maximum; }
 
     const StringArray* choices;
+
+protected:
+    std::unique_ptr<Arg<SampleType>> _copyConfiguration() const override;
 };
 
 /** A frequency mapped exponentially over `octaves` above the minimum. */
@@ -197,11 +236,16 @@ public:
     /** A fixed, locked frequency. */
     FreqArg (float frequency, const String& name, const String& unit);
 
-    String getLabelText (int decimals) const override;
+    String valueText (double t, int decimals) const override;
+    /** A number in Hz, or in kHz with "k" or "kHz". */
+    std::optional<double> plainFromText (const String& text) const override;
     float _from_normalized (float x) const override;
     float _to_normalized (float v) const override;
 
     double octaves;
+
+protected:
+    std::unique_ptr<Arg<SampleType>> _copyConfiguration() const override;
 };
 
 /** A value mapped by a power curve: minimum + range x x^exponent. */
@@ -214,6 +258,9 @@ public:
     float _to_normalized (float v) const override;
 
     float exponent;
+
+protected:
+    std::unique_ptr<Arg<SampleType>> _copyConfiguration() const override;
 };
 
 /** A period in seconds, printed in ms below one second. */
@@ -222,7 +269,13 @@ class PeriodArg_s : public ExpScalingArg<SampleType>
 {
 public:
     PeriodArg_s (float minimum, float maximum, float initial, const String& name, float exponent = 1.8f);
-    String getLabelText (int decimals) const override;
+    String valueText (double t, int decimals) const override;
+    /** A number in seconds ("s") or milliseconds ("ms"); a bare number is in seconds up to the
+        maximum and in milliseconds above it, as a label shows short periods in ms. */
+    std::optional<double> plainFromText (const String& text) const override;
+
+protected:
+    std::unique_ptr<Arg<SampleType>> _copyConfiguration() const override;
 };
 
 } // namespace juce::qorv_dsp

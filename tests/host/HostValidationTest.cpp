@@ -393,8 +393,11 @@ TEST_P (HostValidation, AcceptsMatchingMonoAndStereoLayoutsAndRefusesEveryOther)
             + " refused");
 }
 
-// What a host reads off parameters and writes back: the text it shows, typed in again, gives the
-// value it came from, as the plug-in holds it (on its parameter's steps), and shows the same text.
+// What a host reads off parameters and writes back: the text it shows, typed in again, gives a
+// value on the parameter's steps that shows the same text. The LV2 host shows the number itself,
+// which gives back the value it came from, as the plug-in holds it; the VST3 shows the value as
+// the editor's label does, whose decimals may show two neighbouring steps alike ("2.5 octs" for
+// 2.46 and 2.52), and typed in again it gives the step whose value is nearest the shown number.
 TEST_P (HostValidation, EveryParameterValueSurvivesTheTextRoundTrip)
 {
     auto instance = create();
@@ -420,14 +423,23 @@ TEST_P (HostValidation, EveryParameterValueSurvivesTheTextRoundTrip)
             const auto text = parameter->getText (value, 1024);
             const auto back = parameter->getValueForText (text);
 
-            // The VST3 shows the plug-in's own texts, on its steps; the LV2 host writes the port's
-            // number itself, to six digits, and the plug-in snaps what it is given.
-            if (onGrid || format == Format::vst3)
+            // The LV2 host writes the port's number itself, to six digits, and the plug-in snaps
+            // what it is given.
+            if (format == Format::vst3)
             {
-                EXPECT_FLOAT_EQ (back, snap (value)) << "value " << value << ", text \"" << text << "\"";
+                EXPECT_FLOAT_EQ (back, snap (back)) << "value " << value << ", text \"" << text << "\"";
+                EXPECT_LE (std::abs (back - snap (value)), 0.0101f) << "value " << value << ", text \"" << text << "\"";
+            }
+            else
+            {
+                if (onGrid)
+                {
+                    EXPECT_FLOAT_EQ (back, snap (value)) << "value " << value << ", text \"" << text << "\"";
+                }
+
+                EXPECT_FLOAT_EQ (snap (back), snap (value)) << "value " << value << ", text \"" << text << "\"";
             }
 
-            EXPECT_FLOAT_EQ (snap (back), snap (value)) << "value " << value << ", text \"" << text << "\"";
             EXPECT_EQ (parameter->getText (back, 1024), text) << "value " << value;
             ++roundTrips;
         }

@@ -115,7 +115,7 @@ TEST (HostLoad, Vst3ShowsNameBusesAndParametersAndProcesses)
     EXPECT_EQ (instance->getName(), "Hollowmarch_v1-0");
     EXPECT_EQ (instance->getPluginDescription().manufacturerName, "Orvanta");
     EXPECT_FALSE (instance->acceptsMidi());
-    EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
+    EXPECT_GT (instance->getTailLengthSeconds(), 0.0) << "the default sound's echoes ring on";
 
     ASSERT_EQ (instance->getBusCount (true), 1);
     ASSERT_EQ (instance->getBusCount (false), 1);

@@ -44,17 +44,17 @@ TEST (ModelTree, HostSeesTheParametersInOrderWithRangesAndDefaults)
 
     struct Expected { const char* id; char kind; float min; float max; float step; float def; const char* defaultText; };
     const Expected expected[] = {
-        { "OutputGain", 'f', 0, 1, 0.01f, 0.5f, "0.50" }, { "Mix", 'f', 0, 1, 0.01f, 0.5f, "0.50" },
-        { "DriverFeedback", 'f', 0, 1, 0.01f, 0.5f, "0.50" }, { "DriverDelay", 'f', 0, 1, 0.01f, 0.5f, "0.50" },
-        { "CEnabled_a", 'b', 0, 1, 1, 1, "On" }, { "CPredelay_a", 'f', 0, 1, 0.01f, 0.5f, "0.50" },
-        { "CDepth_a", 'f', 0, 1, 0.01f, 0.5f, "0.50" }, { "CFeedback_a", 'f', 0, 1, 0.01f, 0.5f, "0.50" },
-        { "CPeriod_a", 'f', 0, 1, 0.01f, 0.5f, "0.50" }, { "CEnabled_b", 'b', 0, 1, 1, 1, "On" },
-        { "CPredelay_b", 'f', 0, 1, 0.01f, 0.5f, "0.50" }, { "CDepth_b", 'f', 0, 1, 0.01f, 0.5f, "0.50" },
-        { "CFeedback_b", 'f', 0, 1, 0.01f, 0.5f, "0.50" }, { "CPeriod_b", 'f', 0, 1, 0.01f, 0.5f, "0.50" },
-        { "PRange", 'f', 0, 1, 0.01f, 0.5f, "0.50" }, { "PFreq", 'f', 0, 1, 0.01f, 0.5f, "0.50" },
-        { "PPeriod", 'f', 0, 1, 0.01f, 0.5f, "0.50" }, { "PLayers", 'i', 1, 12, 1, 5, "5" },
+        { "OutputGain", 'f', 0, 1, 0.01f, 0.5f, "0.0dB" }, { "Mix", 'f', 0, 1, 0.01f, 0.5f, "50%" },
+        { "DriverFeedback", 'f', 0, 1, 0.01f, 0.5f, "50.0%" }, { "DriverDelay", 'f', 0, 1, 0.01f, 0.5f, "52.5ms" },
+        { "CEnabled_a", 'b', 0, 1, 1, 1, "On" }, { "CPredelay_a", 'f', 0, 1, 0.01f, 0.5f, "125.1ms" },
+        { "CDepth_a", 'f', 0, 1, 0.01f, 0.5f, "9.42ms" }, { "CFeedback_a", 'f', 0, 1, 0.01f, 0.5f, "50.0%" },
+        { "CPeriod_a", 'f', 0, 1, 0.01f, 0.5f, "1.16s" }, { "CEnabled_b", 'b', 0, 1, 1, 1, "On" },
+        { "CPredelay_b", 'f', 0, 1, 0.01f, 0.5f, "125.1ms" }, { "CDepth_b", 'f', 0, 1, 0.01f, 0.5f, "9.42ms" },
+        { "CFeedback_b", 'f', 0, 1, 0.01f, 0.5f, "50.0%" }, { "CPeriod_b", 'f', 0, 1, 0.01f, 0.5f, "1.16s" },
+        { "PRange", 'f', 0, 1, 0.01f, 0.5f, "3.0 octs" }, { "PFreq", 'f', 0, 1, 0.01f, 0.5f, "632Hz" },
+        { "PPeriod", 'f', 0, 1, 0.01f, 0.5f, "1.22s" }, { "PLayers", 'i', 1, 12, 1, 5, "5" },
         { "OscEnabled", 'b', 0, 1, 1, 1, "On" }, { "Stereo", 'b', 0, 1, 1, 1, "On" },
-        { "TFeedback", 'f', 0, 1, 0.01f, 0.5f, "0.50" }, { "TFeedbackTexture", 'f', 0, 1, 0.01f, 0.5f, "0.50" },
+        { "TFeedback", 'f', 0, 1, 0.01f, 0.5f, "25.0%" }, { "TFeedbackTexture", 'f', 0, 1, 0.01f, 0.5f, "50.0%" },
     };
 
     ASSERT_EQ (params.size(), 22);
@@ -94,7 +94,8 @@ TEST (PluginProcessor, IdentityBusesProgramsAndMidi)
 {
     PluginProcessor processor;
     EXPECT_EQ (processor.getName(), "Hollowmarch_v1-0");
-    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_GT (processor.getTailLengthSeconds(), 0.0) << "the default sound's echoes ring on";
+    EXPECT_TRUE (std::isfinite (processor.getTailLengthSeconds()));
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
