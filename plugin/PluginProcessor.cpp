@@ -333,6 +333,17 @@ void PluginProcessor::TailWatcher::stop()
 void PluginProcessor::TailWatcher::timerCallback()
 {
     const ScopedLock sl (checking);
+
+    // Many hosts answer a latency change by deactivating and reactivating the plug-in, which
+    // clears the delay lines: a growing tail is told only once the audio has paused for a poll,
+    // never while it plays.
+    const auto blocks = processor.processedBlocks.load (std::memory_order_relaxed);
+    const auto playing = blocks != blocksAtLastCheck;
+    blocksAtLastCheck = blocks;
+
+    if (playing)
+        return;
+
     const auto tail = processor.getTailLengthSeconds();
     const auto told = lastTold.load();
 
@@ -346,6 +357,7 @@ void PluginProcessor::TailWatcher::timerCallback()
 void PluginProcessor::processBlock (AudioBuffer<float>& buffer, MidiBuffer&)
 {
     const ScopedNoDenormals noDenormals;
+    processedBlocks.fetch_add (1, std::memory_order_relaxed);
     bypassResetPending = true;
 
     if (wetHighPassResetPending.exchange (false))
@@ -397,6 +409,7 @@ void PluginProcessor::processBlock (AudioBuffer<float>& buffer, MidiBuffer&)
 
 void PluginProcessor::processBlockBypassed (AudioBuffer<float>&, MidiBuffer&)
 {
+    processedBlocks.fetch_add (1, std::memory_order_relaxed);
     if (bypassResetPending)
     {
         reset();

@@ -140,7 +140,8 @@ private:
     TailLength::Settings tailSettings() const;
 
     /** Tells the host when the tail has grown past, or fallen below half of, what it was last
-        told, so that hosts that keep the tail read it again. It polls on the message thread
+        told, so that hosts that keep the tail read it again; only while no block is being
+        processed, as hosts may restart processing on that news. It polls on the message thread
         because parameters change on any thread, and the audio thread must not post messages. */
     class TailWatcher : private juce::Timer
     {
@@ -158,8 +159,13 @@ private:
 
         PluginProcessor& processor;
         std::atomic<double> lastTold { 0.0 };
+        juce::uint32 blocksAtLastCheck = 0;
         juce::CriticalSection checking;
     };
+
+    /** Counts the blocks the host has had processed (bypassed or not), so that the tail watcher
+        can tell whether audio is running. */
+    std::atomic<juce::uint32> processedBlocks { 0 };
 
     /** The rate of the last prepareToPlay, for the tail; atomic, as the tail is read anywhere. */
     std::atomic<double> preparedSampleRate { 44100.0 };

@@ -187,7 +187,16 @@ TEST (HostTailInfinite, RaisingAFeedbackTellsTheHostToReadTheTailAgain)
     EXPECT_EQ (counter.changes, 0) << "told without a change";
 
     ASSERT_TRUE (hosted_plugin::setFromHost (*instance, std::vector<std::pair<const char*, float>> { { "DriverFeedback", 0.9f } }));
-    render (*instance, buffer);
+
+    // Hosts may restart processing when told, which would cut the echoes: nothing is told while
+    // blocks keep coming, only once they pause.
+    for (int i = 0; i < 20; ++i)
+    {
+        render (*instance, buffer);
+        MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+    EXPECT_EQ (counter.changes, 0) << "told while audio was running";
+
     MessageManager::getInstance()->runDispatchLoopUntil (1000);
     instance->removeListener (&counter);
 
