@@ -40,11 +40,11 @@ function(hm_add_realtime_tests)
 
     # scripts/test.sh runs them by their label (ctest -L realtime).
     include(GoogleTest)
-    enable_testing()
     gtest_discover_tests(HollowmarchRealtimeTests
         DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT 300 LABELS realtime)
 endfunction()
 if(HM_SANITIZER STREQUAL "realtime")
+    enable_testing()
     cmake_language(DEFER CALL hm_add_realtime_tests)
 endif()

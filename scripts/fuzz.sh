@@ -7,9 +7,10 @@
 # build-fuzz/artifacts/.
 #
 #   scripts/fuzz.sh [target...]                   the gate (scripts/test.sh runs it): the committed
-#                                                 corpus, then $FUZZ_RUNS (default 20000) inputs
-#                                                 from the fixed seed $FUZZ_SEED (default 1): the
-#                                                 outcome depends only on the commit
+#                                                 corpus, then $FUZZ_RUNS (default 20000; 3000 for
+#                                                 the target that builds a processor per input)
+#                                                 inputs from the fixed seed $FUZZ_SEED (default 1):
+#                                                 the outcome depends only on the commit
 #   scripts/fuzz.sh --explore [seconds] [target...]  a longer run per target (default 300 s) from a
 #                                                 random seed, to look for new faults; add what it
 #                                                 finds to tests/fuzz/corpus/<target>/ with the fix
@@ -35,6 +36,11 @@ esac
 
 runs="${FUZZ_RUNS:-20000}"
 seed="${FUZZ_SEED:-1}"
+# The gate's number of inputs for targets that build a whole processor per input (tens of
+# inputs a second under the sanitizers, against thousands for the others); FUZZ_RUNS, when set,
+# applies to every target.
+declare -A gate_runs=([state-information]=3000)
+if [ -n "${FUZZ_RUNS:-}" ]; then gate_runs=(); fi
 for value in "$runs" "$seed"; do
     if ! [[ "$value" =~ ^[1-9][0-9]*$ ]]; then
         echo "fuzz.sh: FUZZ_RUNS and FUZZ_SEED must be positive whole numbers, not '$value'" >&2
@@ -90,16 +96,17 @@ trap 'rm -rf "$work"' EXIT
 artifacts="$PWD/build-fuzz/artifacts"
 mkdir -p "$artifacts" "$work/tmp"
 
-if [ "$mode" = gate ]; then
-    limit=(-seed="$seed" -runs="$runs")
-    what="$runs inputs from seed $seed"
-else
-    limit=(-seed=0 -max_total_time="$seconds")
-    what="${seconds}s from a random seed"
-fi
-
 failed=()
 for target in "${targets[@]}"; do
+    if [ "$mode" = gate ]; then
+        target_runs="${gate_runs[$target]:-$runs}"
+        limit=(-seed="$seed" -runs="$target_runs")
+        what="$target_runs inputs from seed $seed"
+    else
+        limit=(-seed=0 -max_total_time="$seconds")
+        what="${seconds}s from a random seed"
+    fi
+
     cp -r "tests/fuzz/corpus/$target" "$work/$target"
     log="$work/$target.log"
     echo "== fuzzing $target: its corpus, then $what"
@@ -129,4 +136,4 @@ if [ "${#failed[@]}" -gt 0 ]; then
     echo "fuzz.sh: failed: ${failed[*]}" >&2
     exit 1
 fi
-echo "fuzz.sh: no failures in ${#targets[@]} targets ($what each)"
+echo "fuzz.sh: no failures in ${#targets[@]} targets"

@@ -14,18 +14,32 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
 summary=()
 total_passed=0
 total_failed=0
+finished=0
 
 finish()
 {
+    finished=1
     echo "== Summary"
     printf '%s\n' "${summary[@]}"
     echo "tests: $total_passed passed, $total_failed failed"
 }
+
+# A step that stops the script on its own (a build that fails) still ends with the summary, the
+# stage it stopped counted as one failure.
+on_exit()
+{
+    local status=$?
+    rm -rf "$work"
+    if [ "$finished" -eq 0 ]; then
+        summary+=("(stopped with exit status $status before the next stage ended)")
+        total_failed=$((total_failed + 1))
+        finish
+    fi
+}
+trap on_exit EXIT
 
 # record <stage> <run> <passed> <seconds>
 record()
@@ -56,6 +70,7 @@ ctest_stage()
     failed=$(sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed.*/\1/p' <<< "$line")
     if [ -z "$run" ] || [ "$run" -eq 0 ]; then
         record "$stage" 0 0 $((SECONDS - start))
+        total_failed=$((total_failed + 1)) # a stage that ran nothing counts as a failure
         fail "$stage: no test to run"
     fi
     record "$stage" "$run" $((run - failed)) $((SECONDS - start))

@@ -15,7 +15,7 @@ using namespace juce;
 class TreeLoader : public qorv_gui::FileServerManager::KeyMaker, public qorv_gui::PresetManager::PresetLoader
 {
 public:
-    TreeLoader() : PresetLoader (&undoManager, this) {}
+    TreeLoader() : PresetLoader (&history, this) {}
 
     int create_BIT_SHIFT() override { return ProductInfo::presetBitShift; }
 
@@ -30,13 +30,13 @@ public:
 
         state = ValueTree::fromXml (*xml);
 
-        if (! undoManager.isPerformingUndoRedo())
-            undoManager.clearUndoHistory();
+        if (! history.isPerformingUndoRedo())
+            history.clearUndoHistory();
 
         return true;
     }
 
-    UndoManager undoManager;
+    UndoManager history;
     ValueTree state { ValueTree (ModelTree::stateType, {}, { ValueTree ("PARAM", { { "id", "Mix" }, { "value", "0.5" } }) }) };
 };
 } // namespace
@@ -60,29 +60,29 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         check (loader.state.isEquivalentTo (before));
 
     // Something to undo that the load must discard.
-    loader.undoManager.beginNewTransaction();
-    loader.state.getChild (0).setProperty ("extra", "edit", &loader.undoManager);
+    loader.history.beginNewTransaction();
+    loader.state.getChild (0).setProperty ("extra", "edit", &loader.history);
 
     const auto beforeUndoable = loader.state.createCopy();
-    const auto historyBefore = loader.undoManager.getUndoDescriptions();
+    const auto historyBefore = loader.history.getUndoDescriptions();
     MemoryBlock undoable (data, size);
 
     if (loader.loadPresetState (undoable, true))
     {
         const auto loaded = loader.state.createCopy();
-        check (loader.undoManager.getUndoDescriptions().size() == 1);
+        check (loader.history.getUndoDescriptions().size() == 1);
 
-        check (loader.undoManager.undo());
+        check (loader.history.undo());
         check (loader.state.isEquivalentTo (beforeUndoable));
-        check (! loader.undoManager.canUndo());
+        check (! loader.history.canUndo());
 
-        check (loader.undoManager.redo());
+        check (loader.history.redo());
         check (loader.state.isEquivalentTo (loaded));
     }
     else
     {
         check (loader.state.isEquivalentTo (beforeUndoable));
-        check (loader.undoManager.getUndoDescriptions() == historyBefore);
+        check (loader.history.getUndoDescriptions() == historyBefore);
     }
 
     return 0;
