@@ -12,6 +12,19 @@ namespace
     constexpr int maxElements = 512;
     constexpr int maxAttributesPerElement = 64;
 
+    /** The attributes that writing adds to what was read (the identity, the preset reference and
+        a parameter's id and value) count against no bound, so that a document the processor
+        accepted is accepted again once written back. */
+    bool isAddedByWriting (const String& attributeName)
+    {
+        for (const auto* name : { "CompanyName", "ProductNameWithoutVersion", "ProductVersion",
+                                  loadedPresetName, loadedPresetModifiedName, "id", "value" })
+            if (attributeName == name)
+                return true;
+
+        return false;
+    }
+
     /** Reads the one shape a state document has, in a single forward pass over its text:
 
             [<?xml ...?>] <Root attributes/>
@@ -123,22 +136,25 @@ namespace
 
             auto element = std::make_unique<XmlElement> (name);
 
-            for (int numAttributes = 0;; ++numAttributes)
+            for (int numAttributes = 0;;)
             {
                 skipWhitespace();
 
                 if ((isEmpty = skip ("/>")) || skip (">"))
                     return element;
 
-                if (numAttributes == maxAttributesPerElement || ! readAttribute (*element))
+                String attributeName;
+
+                if (! readAttribute (*element, attributeName)
+                    || (! isAddedByWriting (attributeName) && ++numAttributes > maxAttributesPerElement))
                     return {};
             }
         }
 
         /** name = "value", kept only when the element has no attribute of that name yet. */
-        bool readAttribute (XmlElement& element)
+        bool readAttribute (XmlElement& element, String& name)
         {
-            const auto name = readName();
+            name = readName();
 
             // The value tree reads a "base64:" name as a binary property of the rest of the name,
             // which the document never holds and which could stand beside a text one of that name.

@@ -37,7 +37,8 @@ struct StateDocument
         that is empty or not valid UTF-8, text of any other shape than a root element holding only
         childless elements (an optional XML declaration and whitespace aside: no comments,
         processing instructions, document type, text or CDATA, matching end tags, nothing after
-        the root), more than 512 elements or 64 attributes on one element, an attribute name beginning with
+        the root), more than 512 elements or 64 attributes on one element (not counting the
+        attributes that writing adds: identity, preset reference, id and value), an attribute name beginning with
         "base64:" (binary properties, which the document never holds), or a root whose name
         differs from rootType other than in letter case. The text is taken from offset 8 for the
         smaller of the stored length and the bytes present, up to its first zero byte, so a

@@ -274,6 +274,9 @@ TEST (StateDocument, ReadAcceptsTheDocumentShapeAsTheFrameworkParsesIt)
           "<Hm10 a=\"&amp;&LT;&Gt;&quot;&apos;&#65;&#x42;&#X1F600;&#233;\" b='\"' c=\"'\" d=\"a>b\" e=\"\xc3\xa9\xf0\x9f\x98\x80\"/>" },
         { "512 elements", rootWithChildren (511) },
         { "64 attributes", rootWithAttributes (64) },
+        { "64 attributes besides those that writing adds",
+          rootWithAttributes (64).replace ("/>", " CompanyName=\"c\" ProductNameWithoutVersion=\"p\" ProductVersion=\"1\""
+                                                 " LoadedPreset=\"\" LoadedPresetModified=\"0\" id=\"i\" value=\"1\"/>") },
         { "a value of a megabyte", "<Hm10 a=\"" + repeated ("x", 1 << 20) + "\"/>" },
     };
 
