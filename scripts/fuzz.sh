@@ -10,7 +10,8 @@
 #                                                 corpus, then $FUZZ_RUNS (default 20000; 3000 for
 #                                                 the target that builds a processor per input)
 #                                                 inputs from the fixed seed $FUZZ_SEED (default 1):
-#                                                 the outcome depends only on the commit
+#                                                 a count, not a time, so a slower machine does not
+#                                                 explore less
 #   scripts/fuzz.sh --explore [seconds] [target...]  a longer run per target (default 300 s) from a
 #                                                 random seed, to look for new faults; add what it
 #                                                 finds to tests/fuzz/corpus/<target>/ with the fix
