@@ -37,7 +37,14 @@ function(hm_add_realtime_tests)
     hm_link_shared_code(HollowmarchRealtimeTests)
     target_include_directories(HollowmarchRealtimeTests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
     target_link_libraries(HollowmarchRealtimeTests PRIVATE GTest::gtest)
+
+    # scripts/test.sh runs them by their label (ctest -L realtime).
+    include(GoogleTest)
+    gtest_discover_tests(HollowmarchRealtimeTests
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT 300 LABELS realtime)
 endfunction()
 if(HM_SANITIZER STREQUAL "realtime")
+    enable_testing()
     cmake_language(DEFER CALL hm_add_realtime_tests)
 endif()

@@ -27,6 +27,27 @@ foreach(format VST3 LV2)
     endif()
 endforeach()
 
+# The suites that render, automate, reset and update labels from several threads at once carry the
+# label "concurrency": the ThreadSanitizer stage of scripts/test.sh runs exactly those
+# (ctest -L concurrency). Each named suite also gets a test that fails while the binary holds no
+# test of it, so a renamed suite cannot drop out of that stage in silence.
+set(HM_CONCURRENCY_SUITES ConcurrencyStress AudioThreadWait LabelUpdates ParameterDispatch WetChain)
+
+set(other_tests "")
+foreach(suite ${HM_CONCURRENCY_SUITES})
+    gtest_discover_tests(HollowmarchTests
+        TEST_FILTER "${suite}.*"
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT 300 LABELS concurrency)
+    add_test(NAME Labels.concurrency.${suite}
+             COMMAND HollowmarchTests --gtest_list_tests "--gtest_filter=${suite}.*")
+    set_tests_properties(Labels.concurrency.${suite} PROPERTIES
+        LABELS concurrency PASS_REGULAR_EXPRESSION "${suite}\\.")
+    string(APPEND other_tests ":${suite}.*")
+endforeach()
+
+string(SUBSTRING "${other_tests}" 1 -1 other_tests)
 gtest_discover_tests(HollowmarchTests
+    TEST_FILTER "-${other_tests}"
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)

@@ -5,29 +5,36 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 // Every test runs with the framework initialised on the main thread, which is the message
-// thread, as in a host. Processors created by tests keep their data folder in a temporary folder
-// of this process's own, never in the system's or the user's folders, nor in another test
-// process's: ctest runs the cases as processes side by side.
+// thread, as in a host. Whatever the environment holds, the process works only in folders it
+// made itself: one temporary folder of its own (made atomically, so processes running side by
+// side never share one) holds the data folder the processors use, the temporary folder and the
+// home folder, and the variables naming them point there for the whole run. A user's own data
+// folder (HOLLOWMARCH_DATA_DIR, which portable set-ups keep set) and home are never written.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
 
-    std::unique_ptr<TemporaryFolder> dataFolder;
+    TemporaryFolder processFolder ("hollowmarch-test");
 
-    if (juce::SystemStats::getEnvironmentVariable ("HOLLOWMARCH_DATA_DIR", {}).isEmpty())
+    const std::pair<const char*, const char*> ownFolders[] = {
+        { "HOLLOWMARCH_DATA_DIR", "data" },
+        { "TMPDIR", "tmp" },
+        { "HOME", "home" },
+    };
+
+    for (const auto& [variable, name] : ownFolders)
     {
-        dataFolder = std::make_unique<TemporaryFolder> ("hollowmarch-test-data");
+        const auto folder = processFolder / name;
 
-        if (! dataFolder->exists())
+        if (! processFolder.exists() || ! folder.createDirectory())
         {
-            std::fprintf (stderr, "cannot create a temporary data folder\n");
+            std::fprintf (stderr, "cannot create a temporary folder for %s\n", variable);
             return 1;
         }
 
-        setenv ("HOLLOWMARCH_DATA_DIR", dataFolder->getFile().getFullPathName().toRawUTF8(), 1);
+        ::setenv (variable, folder.getFullPathName().toRawUTF8(), 1);
     }
 
     int result = 0;

@@ -32,12 +32,17 @@ struct StateDocument
         leaves the destination empty. */
     static void write (const ValueTree& state, MemoryBlock& destination);
 
-    /** Parses a wrapped document. Returns nullptr when it is rejected: fewer than 9 bytes, a wrong
-        magic number, a stored length of zero or less, text that is not valid UTF-8, text with
-        more than 512 '<' (more elements than a state document has; the parser recurses as deep
-        as the text nests), text without a root element, or a root whose name differs from rootType other than in letter case. The
-        text is taken from offset 8 for the smaller of the stored length and the bytes present, so
-        a missing terminator is fine. An attribute repeated on one element keeps its first value
+    /** Parses a wrapped document, in time linear in its size. Returns nullptr when it is
+        rejected: fewer than 9 bytes, a wrong magic number, a stored length of zero or less, text
+        that is empty or not valid UTF-8, text of any other shape than a root element holding only
+        childless elements (an optional XML declaration and whitespace aside: no comments,
+        processing instructions, document type, text or CDATA, matching end tags, nothing after
+        the root), more than 512 elements or 64 attributes on one element (not counting the
+        attributes that writing adds: identity, preset reference, id and value), an attribute name beginning with
+        "base64:" (binary properties, which the document never holds), or a root whose name
+        differs from rootType other than in letter case. The text is taken from offset 8 for the
+        smaller of the stored length and the bytes present, up to its first zero byte, so a
+        missing terminator is fine. An attribute repeated on one element keeps its first value
         only. Identity attributes are not examined. */
     static std::unique_ptr<XmlElement> read (const void* data, int sizeInBytes, const Identifier& rootType);
 };

@@ -9,6 +9,10 @@
 #include <limits>
 #include <map>
 
+// The entry points libFuzzer (or tests/fuzz/ReplayMain.cpp) calls; each target defines them.
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 /** Set-up and checks shared by the fuzz targets. Each target calls initialise() from
     LLVMFuzzerInitialize, once per process, and builds a fresh processor for every input, so that
     an input found to fail fails again on its own. A broken expectation traps, which the fuzzer

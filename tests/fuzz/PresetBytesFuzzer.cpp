@@ -1,8 +1,45 @@
 #include "FuzzSupport.h"
+#include "ProductInfo.h"
 
-// Arbitrary bytes as the content of a preset file, loaded directly and through the undo history:
-// a rejected load changes nothing and leaves no transaction; an accepted one is undone to exactly
-// the parameters before it and redone to exactly the parameters it applied.
+// Arbitrary bytes as the content of a preset file, loaded directly and through the undo history,
+// by the preset code's own loader over a bare state tree (the processor's side of it is fuzzed
+// by the state-information target): a rejected load changes nothing and leaves no transaction;
+// an accepted one is undone to exactly the state before it and redone to exactly the state it
+// applied.
+
+namespace
+{
+using namespace juce;
+
+/** The state side reduced to a value tree: documents are written and applied as they are. */
+class TreeLoader : public qorv_gui::FileServerManager::KeyMaker, public qorv_gui::PresetManager::PresetLoader
+{
+public:
+    TreeLoader() : PresetLoader (&history, this) {}
+
+    int create_BIT_SHIFT() override { return ProductInfo::presetBitShift; }
+
+    void getStateData (MemoryBlock& destination, bool) override { qorv_gui::StateDocument::write (state, destination); }
+
+    bool setFromStateData (const void* data, int sizeInBytes) override
+    {
+        auto xml = qorv_gui::StateDocument::read (data, sizeInBytes, ModelTree::stateType);
+
+        if (xml == nullptr)
+            return false;
+
+        state = ValueTree::fromXml (*xml);
+
+        if (! history.isPerformingUndoRedo())
+            history.clearUndoHistory();
+
+        return true;
+    }
+
+    UndoManager history;
+    ValueTree state { ValueTree (ModelTree::stateType, {}, { ValueTree ("PARAM", { { "id", "Mix" }, { "value", "0.5" } }) }) };
+};
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
@@ -13,47 +50,40 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     using fuzz_support::check;
-    using fuzz_support::parameterValues;
 
-    PluginProcessor processor;
+    TreeLoader loader;
 
-    juce::MemoryBlock direct (data, size);
-    const auto before = parameterValues (processor);
+    MemoryBlock direct (data, size);
+    const auto before = loader.state.createCopy();
 
-    if (! processor.loadPresetState (direct, false))
-        check (parameterValues (processor) == before);
-
-    fuzz_support::checkParametersInRange (processor);
+    if (! loader.loadPresetState (direct, false))
+        check (loader.state.isEquivalentTo (before));
 
     // Something to undo that the load must discard.
-    processor.undoManager.beginNewTransaction();
-    auto* mix = processor.modelTree.getParameter ("Mix");
-    mix->setValueNotifyingHost (mix->getValue() > 0.5f ? 0.25f : 0.75f);
-    processor.modelTree.copyState();
+    loader.history.beginNewTransaction();
+    loader.state.getChild (0).setProperty ("extra", "edit", &loader.history);
 
-    const auto beforeUndoable = parameterValues (processor);
-    const auto historyBefore = processor.undoManager.getUndoDescriptions();
-    juce::MemoryBlock undoable (data, size);
+    const auto beforeUndoable = loader.state.createCopy();
+    const auto historyBefore = loader.history.getUndoDescriptions();
+    MemoryBlock undoable (data, size);
 
-    if (processor.loadPresetState (undoable, true))
+    if (loader.loadPresetState (undoable, true))
     {
-        const auto loaded = parameterValues (processor);
-        check (processor.undoManager.getUndoDescriptions().size() == 1);
+        const auto loaded = loader.state.createCopy();
+        check (loader.history.getUndoDescriptions().size() == 1);
 
-        check (processor.undoManager.undo());
-        check (parameterValues (processor) == beforeUndoable);
-        check (! processor.undoManager.canUndo());
+        check (loader.history.undo());
+        check (loader.state.isEquivalentTo (beforeUndoable));
+        check (! loader.history.canUndo());
 
-        check (processor.undoManager.redo());
-        check (parameterValues (processor) == loaded);
+        check (loader.history.redo());
+        check (loader.state.isEquivalentTo (loaded));
     }
     else
     {
-        check (parameterValues (processor) == beforeUndoable);
-        check (processor.undoManager.getUndoDescriptions() == historyBefore);
+        check (loader.state.isEquivalentTo (beforeUndoable));
+        check (loader.history.getUndoDescriptions() == historyBefore);
     }
 
-    fuzz_support::checkParametersInRange (processor);
-    fuzz_support::renderBriefly (processor);
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the fuzz targets' seed corpora (tests/fuzz/corpus/) from the factory presets of a build
 folder: a few valid documents, some with unusual but accepted content, and a few malformed ones.
-Run again only when the document format changes:
+Run again only when the document format changes. Inputs named finding-* are past findings, kept as
+they are (never generated here):
 
     python3 tests/fuzz/make_seed_corpus.py build-state
 """
@@ -58,6 +59,15 @@ def main() -> None:
             "negative-length": wrap(small, length=-8),
             "wrong-root": wrap(small.replace("Hm10", "Hm1")),
             "truncated": wrap(small[:70]),
+        },
+        "state-document": {
+            "factory-reference": wrap(default.replace('"1.0.2">', '"1.0.2"' + reference, 1)),
+            "user-reference-foreign-root": wrap(foreign),
+            "long-length-no-terminator": wrap(small, length=4096, terminator=False),
+            "wrong-root": wrap(small.replace("Hm10", "Hm1")),
+            "truncated": wrap(small[:70]),
+            "escapes": wrap('<Hm10 LoadedPreset="&amp;&LT;&#233;&#x1F600;\'" b=\'"\'/>'),
+            "spacing-and-end-tags": wrap('\n<Hm10 a = "1" >\t<PARAM id="Mix" value="1" ></PARAM >\r\n</Hm10 > '),
         },
         "preset-bytes": {
             "flight-of-dragons": (factory / "flight_of_dragons.hm10").read_bytes(),

@@ -77,6 +77,13 @@ std::string testNameOf (const ::testing::TestParamInfo<String>& info)
 
 // Ten seconds of full-scale white noise: no preset runs away, none produces NaN or infinity, and
 // none is silent.
+//
+// The peak bound is set for a runaway, not for the noise this seed happens to make. The loudest
+// peak of noise through the presets moves by more than two decibels with the seed: +5.9 dBFS with
+// this seed, +7.0 to +7.4 dBFS with seeds 1, 2, 3 and 7 and +8.2 dBFS with seed 99, where 14 to 24
+// presets exceed +6 dBFS. A feedback path that runs away grows without bound over ten seconds, far
+// past four times full scale (or to infinity, which the finiteness check catches), so +12 dBFS
+// leaves noise room for any seed and still catches it.
 TEST_P (FactoryPresetLevel, StaysBoundedAndAudible)
 {
     PluginProcessor processor;
@@ -84,7 +91,7 @@ TEST_P (FactoryPresetLevel, StaysBoundedAndAudible)
 
     const auto result = renderNoise (processor, 10.0);
     EXPECT_TRUE (result.finite);
-    EXPECT_LT (Decibels::gainToDecibels (result.peak), 6.0f) << "peak " << result.peak;
+    EXPECT_LT (Decibels::gainToDecibels (result.peak), 12.0f) << "peak " << result.peak;
     EXPECT_GT (Decibels::gainToDecibels ((float) result.rms), -40.0f) << "rms " << result.rms;
 }
 

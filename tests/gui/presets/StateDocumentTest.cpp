@@ -142,3 +142,186 @@ TEST (StateDocument, ReadAcceptsCaseVariantsForeignVersionsAndMissingTerminators
         EXPECT_EQ (xml->getStringAttribute ("ProductVersion"), c.expectedVersion) << c.what;
     }
 }
+
+namespace
+{
+MemoryBlock documentOf (const String& text)
+{
+    return rawDocument (0x21324356, (int32) text.getNumBytesAsUTF8(), text);
+}
+
+std::unique_ptr<XmlElement> readText (const String& text)
+{
+    const auto bytes = documentOf (text);
+    return StateDocument::read (bytes.getData(), (int) bytes.getSize(), "Hm10");
+}
+
+String repeated (const String& piece, int times)
+{
+    MemoryOutputStream out;
+
+    for (int i = 0; i < times; ++i)
+        out << piece;
+
+    return out.toString();
+}
+
+/** A root with `count` children, each <PARAM id="pN"/>. */
+String rootWithChildren (int count)
+{
+    String children;
+
+    for (int i = 0; i < count; ++i)
+        children << "<PARAM id=\"p" << i << "\"/>";
+
+    return "<Hm10>" + children + "</Hm10>";
+}
+
+String rootWithAttributes (int count)
+{
+    String attributes;
+
+    for (int i = 0; i < count; ++i)
+        attributes << " a" << i << "=\"" << i << "\"";
+
+    return "<Hm10" + attributes + "/>";
+}
+} // namespace
+
+// A 484-byte host state that made the framework's parser spin for ever: inside an element, a
+// processing instruction followed by anything but '<' or whitespace (minimised: <a><?p?>x</a>).
+// The parser skips the instruction looking for the next element, finds none, steps back before
+// the instruction to read text, and the text reader stops at once at its '<'.
+TEST (StateDocument, TheDocumentThatHungTheParserIsRefused)
+{
+    const auto finding = File (HM_SOURCE_DIR).getChildFile ("tests/fuzz/corpus/state-information/finding-state-hang-484");
+    MemoryBlock bytes;
+    ASSERT_TRUE (finding.loadFileAsData (bytes));
+    ASSERT_EQ (bytes.getSize(), 484u);
+
+    EXPECT_EQ (StateDocument::read (bytes.getData(), (int) bytes.getSize(), "Hm10"), nullptr);
+    EXPECT_EQ (readText (header + " <Hm10><?p?>x</Hm10>"), nullptr) << "the construct alone";
+}
+
+TEST (StateDocument, ReadRefusesEveryOtherShape)
+{
+    const String param = "<PARAM id=\"Mix\" value=\"1\"/>";
+
+    struct Case
+    {
+        const char* what;
+        String text;
+    };
+
+    const Case cases[] = {
+        { "processing instruction among the children", "<Hm10>" + param + "<?p?>x</Hm10>" },
+        { "processing instruction before the root", "<?p?><Hm10/>" },
+        { "second declaration", header + header + "<Hm10/>" },
+        { "declaration without its end", "<?xml version=\"1.0\"<Hm10/>" },
+        { "comment before the root", "<!-- c --><Hm10/>" },
+        { "comment among the children", "<Hm10><!-- c -->" + param + "</Hm10>" },
+        { "document type", "<!DOCTYPE Hm10 [<!ENTITY e \"x\">]><Hm10 a=\"&e;\"/>" },
+        { "CDATA among the children", "<Hm10><![CDATA[x]]></Hm10>" },
+        { "text among the children", "<Hm10>" + param + "text</Hm10>" },
+        { "root not closed", "<Hm10>" + param },
+        { "child not closed", "<Hm10><PARAM id=\"Mix\"></Hm10>" },
+        { "mismatched end tag", "<Hm10>" + param + "</Other>" },
+        { "end tag differing in case", "<Hm10>" + param + "</hm10>" },
+        { "nested child", "<Hm10><PARAM id=\"Mix\"><x/></PARAM></Hm10>" },
+        { "'<' inside a value", "<Hm10 a=\"x<y\"/>" },
+        { "unknown entity", "<Hm10 a=\"&nbsp;\"/>" },
+        { "'&' alone", "<Hm10 a=\"x & y\"/>" },
+        { "character reference to zero", "<Hm10 a=\"&#0;\"/>" },
+        { "character reference beyond Unicode", "<Hm10 a=\"&#x110000;\"/>" },
+        { "character reference without digits", "<Hm10 a=\"&#;\"/>" },
+        { "value without quotes", "<Hm10 a=1/>" },
+        { "value without its closing quote", "<Hm10 a=\"1/>" },
+        { "attribute without a value", "<Hm10 a/>" },
+        { "gap after '<'", "< Hm10/>" },
+        { "binary property", "<Hm10 base64:LoadedPreset=\"AAAA\"/>" },
+        { "name starting with a digit", "<Hm10><1a/></Hm10>" },
+        { "second root", "<Hm10/><Hm10/>" },
+        { "text after the root", "<Hm10/>x" },
+        { "byte order mark", "\xef\xbb\xbf<Hm10/>" },
+        { "513 elements", rootWithChildren (512) },
+        { "65 attributes", rootWithAttributes (65) },
+        { "long run of '<'", repeated ("<", 1 << 20) },
+        { "long run of spaces inside the root", "<Hm10>" + repeated (" ", 1 << 20) },
+        { "long unterminated value", "<Hm10 a=\"" + repeated ("x", 1 << 20) },
+        { "long run of '?' in the declaration", "<?xml" + repeated ("?", 1 << 20) },
+        { "long run of the hanging construct", "<Hm10>" + repeated ("<?p?>x", 1 << 16) + "</Hm10>" },
+        { "long run of child start tags", "<Hm10>" + repeated ("<PARAM>", 1 << 16) },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (readText (c.text), nullptr) << c.what;
+}
+
+TEST (StateDocument, ReadAcceptsTheDocumentShapeAsTheFrameworkParsesIt)
+{
+    struct Case
+    {
+        const char* what;
+        String text;
+    };
+
+    const Case cases[] = {
+        { "as written", header + " <Hm10 CompanyName=\"Orvanta\" LoadedPreset=\"/a/b c.hm10\"><PARAM id=\"Mix\" value=\"0.5\"/></Hm10>" },
+        { "empty root without a declaration", "<Hm10/>" },
+        { "whitespace wherever it may stand",
+          "\n\t " + header + "\r\n<Hm10 a = 'x'  b=\"y\" >\n <PARAM id=\"Mix\" value=\"1\" ></PARAM >\t<PARAM id='Gain' value='0.5' />\n</Hm10 >\n " },
+        { "entities and character references",
+          "<Hm10 a=\"&amp;&LT;&Gt;&quot;&apos;&#65;&#x42;&#X1F600;&#233;\" b='\"' c=\"'\" d=\"a>b\" e=\"\xc3\xa9\xf0\x9f\x98\x80\"/>" },
+        { "512 elements", rootWithChildren (511) },
+        { "64 attributes", rootWithAttributes (64) },
+        { "64 attributes besides those that writing adds",
+          rootWithAttributes (64).replace ("/>", " CompanyName=\"c\" ProductNameWithoutVersion=\"p\" ProductVersion=\"1\""
+                                                 " LoadedPreset=\"\" LoadedPresetModified=\"0\" id=\"i\" value=\"1\"/>") },
+        { "a value of a megabyte", "<Hm10 a=\"" + repeated ("x", 1 << 20) + "\"/>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto bytes = documentOf (c.text);
+        const auto expected = AudioProcessor::getXmlFromBinary (bytes.getData(), (int) bytes.getSize());
+        ASSERT_NE (expected, nullptr) << c.what;
+
+        const auto xml = StateDocument::read (bytes.getData(), (int) bytes.getSize(), "Hm10");
+        ASSERT_NE (xml, nullptr) << c.what;
+        EXPECT_TRUE (xml->isEquivalentTo (expected.get(), false)) << c.what << "\n" << xml->toString().substring (0, 300);
+    }
+
+    // The framework keeps every repeat of an attribute; the first one is the one that counts.
+    const auto repeats = readText ("<Hm10 a=\"1\" b=\"2\" a=\"3\"><PARAM id=\"x\" id=\"y\"/></Hm10>");
+    ASSERT_NE (repeats, nullptr);
+    EXPECT_EQ (repeats->getNumAttributes(), 2);
+    EXPECT_EQ (repeats->getAttributeName (0), "a");
+    EXPECT_EQ (repeats->getStringAttribute ("a"), "1");
+    EXPECT_EQ (repeats->getAttributeName (1), "b");
+    ASSERT_EQ (repeats->getNumChildElements(), 1);
+    EXPECT_EQ (repeats->getChildElement (0)->getNumAttributes(), 1);
+    EXPECT_EQ (repeats->getChildElement (0)->getStringAttribute ("id"), "x");
+}
+
+TEST (StateDocument, EveryValueWrittenIsReadBackUnchanged)
+{
+    // Every character the writer escapes (controls, markup, everything beyond ASCII), and a
+    // character beyond the basic plane.
+    String everything;
+
+    for (juce_wchar c = 1; c < 0x300; ++c)
+        everything += String::charToString (c);
+
+    everything += String::charToString ((juce_wchar) 0x1f600);
+
+    auto state = makeState ({ { "Mix", 0.25f }, { "Gain", -3.5f } });
+    StateDocument::setIdentity (state, "Orvanta", "Hollowmarch", "1.0.2");
+    StateDocument::setPresetReference (state, "/folder/" + everything + ".hm10", true);
+    state.getChild (0).setProperty ("extra", everything, nullptr);
+
+    const auto bytes = wrap (state);
+    const auto xml = StateDocument::read (bytes.getData(), (int) bytes.getSize(), "Hm10");
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->isEquivalentTo (state.createXml().get(), false));
+    EXPECT_EQ (StateDocument::getLoadedPreset (ValueTree::fromXml (*xml)), "/folder/" + everything + ".hm10");
+}
