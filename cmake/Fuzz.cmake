@@ -1,7 +1,8 @@
 # Fuzz targets: each entry point in tests/fuzz/ with its corpus folder tests/fuzz/corpus/<name>/,
 # which holds its seeds and every input that ever found a fault.
 #
-# To add a target, add one line "<name>|<Source>" below: tests/fuzz/<Source>.cpp defines
+# To add a target, add one line "<name>|<Source>[|<library>]" below (the library, when given, is
+# linked besides the shared code): tests/fuzz/<Source>.cpp defines
 # LLVMFuzzerTestOneInput (and LLVMFuzzerInitialize when it needs set-up), and the folder
 # tests/fuzz/corpus/<name>/ holds at least one input. Nothing else is needed:
 #   - every build with tests replays the whole corpus folder as the ctest Fuzz.<name> (label
@@ -13,6 +14,8 @@ set(HM_FUZZ_TARGETS
     "state-document|StateDocumentFuzzer"
     "state-information|StateInformationFuzzer"
     "preset-bytes|PresetBytesFuzzer"
+    "pack-import|PackImportFuzzer"
+    "wav-input|WavInputFuzzer|hollowmarch-wav-input"
 )
 
 option(HM_FUZZ "Build the libFuzzer targets (clang only)" OFF)
@@ -40,6 +43,11 @@ function(hm_add_fuzz_targets)
 
         hm_link_shared_code(${target})
         target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+        list(LENGTH pair fields)
+        if(fields GREATER 2)
+            list(GET pair 2 library)
+            target_link_libraries(${target} PRIVATE ${library})
+        endif()
 
         if(HM_BUILD_TESTS)
             add_test(NAME Fuzz.${name} COMMAND ${replay})

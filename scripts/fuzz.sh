@@ -40,7 +40,7 @@ seed="${FUZZ_SEED:-1}"
 # The gate's number of inputs for targets that build a whole processor per input (tens of
 # inputs a second under the sanitizers, against thousands for the others); FUZZ_RUNS, when set,
 # applies to every target.
-declare -A gate_runs=([state-information]=3000)
+declare -A gate_runs=([state-information]=3000 [pack-import]=2000)
 if [ -n "${FUZZ_RUNS:-}" ]; then gate_runs=(); fi
 for value in "$runs" "$seed"; do
     if ! [[ "$value" =~ ^[1-9][0-9]*$ ]]; then

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds everything and runs every test: the whole suite in a
 # Release build (GUI tests under a virtual display) with the committed fuzz corpora replayed, the
-# LV2 validator on the built bundle, the preset gallery in a headless browser, the concurrency
+# LV2 validator on the built bundle, the preset gallery in a headless browser, the Debian package
+# (its layout, lintian, and both plug-ins loaded from the extracted package), the concurrency
 # tests under ThreadSanitizer, the audio thread under RealtimeSanitizer, the whole suite again
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded, reproducible fuzzing run
 # of every fuzz target (sharing the latter build).
@@ -113,6 +114,11 @@ echo "== Browser test: a small preset gallery in headless Chromium"
 start=$SECONDS
 bash scripts/browser-test.sh || { record "Browser gallery" 1 0 $((SECONDS - start)); fail "the browser test failed"; }
 record "Browser gallery" 1 1 $((SECONDS - start))
+
+echo "== Debian package: layout, lintian, and both plug-ins loaded from the extracted package"
+start=$SECONDS
+bash scripts/package-test.sh || { record "Debian package" 1 0 $((SECONDS - start)); fail "the package check failed"; }
+record "Debian package" 1 1 $((SECONDS - start))
 
 echo "== ThreadSanitizer build: rendering, automation, resets and labels at once (label concurrency)"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" \
