@@ -62,7 +62,7 @@ void Oscillator<SampleType>::prepare (const dsp::ProcessSpec& spec)
     const RealtimeSpinLock::ScopedLockType sl (lock);
     _sampleRate = (float) spec.sampleRate;
 
-    for (auto* v : { &_periodVector, &_phaseLVector, &_phaseRVector, &_minVector, &_maxVector })
+    for (auto* v : { &_periodVector, &_phaseLVector, &_phaseRVector, &_minVector, &_maxVector, &_cycleVector })
     {
         v->resize (spec.maximumBlockSize);
         v->shrink_to_fit();
@@ -238,17 +238,28 @@ void Oscillator<SampleType>::advancePhase (size_t count, SampleFunction&& atPhas
 {
     const auto* period = _periodVector.data();
     const auto sampleRate = _sampleRate;
+    auto* cycle = _cycleVector.data();
+    count = std::min (count, _cycleVector.size());
+
+    // Three passes, so that the waveform's calls do not hold up the running phase: the phase
+    // increments (independent, so they vectorise), the running phase itself, then the waveform.
+    for (size_t j = 0; j < count; ++j)
+        cycle[j] = 1.0f / (period[j] * sampleRate);
+
     auto phase = _phase;
 
     for (size_t j = 0; j < count; ++j)
     {
         // Sample j uses the phase before its own increment.
         const auto c = wrappedPhase (phase);
-        phase = wrappedPhase (phase + 1.0f / (period[j] * sampleRate));
-        atPhase (j, c);
+        phase = wrappedPhase (phase + cycle[j]);
+        cycle[j] = c;
     }
 
     _phase = phase;
+
+    for (size_t j = 0; j < count; ++j)
+        atPhase (j, cycle[j]);
 }
 
 template <typename SampleType>

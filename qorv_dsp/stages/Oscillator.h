@@ -72,6 +72,8 @@ public:
     float _phase = 0.0f;
     RealtimeSpinLock lock;
     std::vector<SampleType> _periodVector, _phaseLVector, _phaseRVector, _minVector, _maxVector;
+    /** The running phase of each sample of the block (worked out before the waveform). */
+    std::vector<float> _cycleVector;
     StereoVector _fitArgsVector;
 
     /** The shape argument of each waveform type (none for "Sine"), indexed by type. */
@@ -105,7 +107,7 @@ public:
     }
 
 private:
-    /** Runs the running phase over count samples, handing each sample's phase to atPhase (j, c). */
+    /** Runs the running phase over count samples, then hands each sample's phase to atPhase (j, c). */
     template <typename SampleFunction>
     void advancePhase (size_t count, SampleFunction&& atPhase);
     /** Puts the argument of the given waveform (if it has one) in _fitArgs, at its starting value. */
