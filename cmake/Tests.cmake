@@ -10,6 +10,8 @@ target_include_directories(HollowmarchTests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
 target_link_libraries(HollowmarchTests PRIVATE GTest::gtest GTest::gmock)
 # The preset tests measure with the preset report's code (and its loudness meter, libebur128).
 target_link_libraries(HollowmarchTests PRIVATE hollowmarch-preset-analysis)
+# The phaser's agreement with its reference form is measured on the renderer's demo phrase too.
+target_sources(HollowmarchTests PRIVATE "${CMAKE_SOURCE_DIR}/tools/render/DemoInput.cpp")
 target_compile_definitions(HollowmarchTests PRIVATE
     HM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     HM_BINARY_DIR="${CMAKE_BINARY_DIR}"
