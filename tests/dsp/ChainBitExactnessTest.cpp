@@ -1,6 +1,7 @@
 #include "StageTestSupport.h"
 
 #include "PluginProcessor.h"
+#include "support/ProcessorSupport.h"
 
 #include <cinttypes>
 #include <cstdint>
@@ -16,6 +17,7 @@
 // values; the phaser's sweep gains are the stage's own arithmetic). Update one only for a
 // deliberate change of the sound or of the rounding, and say so in the commit.
 using namespace stagetest;
+using namespace processortest;
 
 namespace
 {
@@ -108,25 +110,13 @@ struct ProcessorCase
     const char* expectedHash;
 };
 
-void setParameter (PluginProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.modelTree.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
 /** Two seconds of noise through a fresh processor; the hash of everything it wrote. */
 std::string renderProcessor (const ProcessorCase& c)
 {
     PluginProcessor processor;
 
     if (c.channels == 1)
-    {
-        AudioProcessor::BusesLayout mono;
-        mono.inputBuses.add (AudioChannelSet::mono());
-        mono.outputBuses.add (AudioChannelSet::mono());
-        EXPECT_TRUE (processor.setBusesLayout (mono));
-    }
+        useMonoLayout (processor);
 
     for (const auto& s : baseSettings)
         setParameter (processor, s.id, s.value);

@@ -2,6 +2,7 @@
 
 #include "DemoInput.h"
 #include "PluginProcessor.h"
+#include "support/ProcessorSupport.h"
 #include "reference/ReferencePhaser.h"
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 // most exposed (deep chains, full feedback, corners at their limits, every rate and layout, every
 // parameter moving). Each case prints its figures as a "[reference-agreement]" line.
 using namespace stagetest;
+using namespace processortest;
 
 namespace
 {
@@ -91,13 +93,6 @@ struct ProcessorCase
 
 std::ostream& operator<< (std::ostream& os, const ProcessorCase& c) { return os << c.name; }
 
-void setParameter (PluginProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.modelTree.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
 /** Every parameter moves three times during the render, one after the other, to a far position
     and back part of the way; layers and switches included. */
 void automate (PluginProcessor& processor, int block, int numBlocks)
@@ -129,12 +124,7 @@ AudioBuffer<float> renderProcessor (const ProcessorCase& c, const AudioBuffer<fl
     PluginProcessor processor;
 
     if (c.channels == 1)
-    {
-        AudioProcessor::BusesLayout mono;
-        mono.inputBuses.add (AudioChannelSet::mono());
-        mono.outputBuses.add (AudioChannelSet::mono());
-        EXPECT_TRUE (processor.setBusesLayout (mono));
-    }
+        useMonoLayout (processor);
 
     for (const auto& s : c.settings)
         setParameter (processor, s.id, s.value);
