@@ -12,6 +12,8 @@ target_link_libraries(HollowmarchTests PRIVATE GTest::gtest GTest::gmock)
 target_link_libraries(HollowmarchTests PRIVATE hollowmarch-preset-analysis)
 # The renderer's WAV reader, tested on its own.
 target_link_libraries(HollowmarchTests PRIVATE hollowmarch-wav-input)
+# The phaser's agreement with its reference form is measured on the renderer's demo phrase too.
+target_sources(HollowmarchTests PRIVATE "${CMAKE_SOURCE_DIR}/tools/render/DemoInput.cpp")
 target_compile_definitions(HollowmarchTests PRIVATE
     HM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     HM_BINARY_DIR="${CMAKE_BINARY_DIR}"

@@ -27,6 +27,13 @@ namespace
     {
         return isPositiveAndBelow (type, (int) std::size (shapeArgDefaults)) && shapeArgDefaults[type].name != nullptr;
     }
+
+    /** How many samples a stereo block function writes: n, within every vector it touches. */
+    template <typename StereoVector>
+    size_t stereoCount (int n, size_t periodSize, size_t fitArgsSize, const StereoVector& out) noexcept
+    {
+        return (size_t) std::max (0, std::min ({ n, (int) periodSize, (int) fitArgsSize, (int) out[0].size(), (int) out[1].size() }));
+    }
 } // namespace
 
 template <typename SampleType>
@@ -62,7 +69,7 @@ void Oscillator<SampleType>::prepare (const dsp::ProcessSpec& spec)
     const RealtimeSpinLock::ScopedLockType sl (lock);
     _sampleRate = (float) spec.sampleRate;
 
-    for (auto* v : { &_periodVector, &_phaseLVector, &_phaseRVector, &_minVector, &_maxVector })
+    for (auto* v : { &_periodVector, &_phaseLVector, &_phaseRVector, &_minVector, &_maxVector, &_cycleVector })
     {
         v->resize (spec.maximumBlockSize);
         v->shrink_to_fit();
@@ -238,17 +245,28 @@ void Oscillator<SampleType>::advancePhase (size_t count, SampleFunction&& atPhas
 {
     const auto* period = _periodVector.data();
     const auto sampleRate = _sampleRate;
+    auto* cycle = _cycleVector.data();
+    count = std::min (count, _cycleVector.size());
+
+    // Three passes, so that the waveform's calls do not hold up the running phase: the phase
+    // increments (independent, so they vectorise), the running phase itself, then the waveform.
+    for (size_t j = 0; j < count; ++j)
+        cycle[j] = 1.0f / (period[j] * sampleRate);
+
     auto phase = _phase;
 
     for (size_t j = 0; j < count; ++j)
     {
         // Sample j uses the phase before its own increment.
         const auto c = wrappedPhase (phase);
-        phase = wrappedPhase (phase + 1.0f / (period[j] * sampleRate));
-        atPhase (j, c);
+        phase = wrappedPhase (phase + cycle[j]);
+        cycle[j] = c;
     }
 
     _phase = phase;
+
+    for (size_t j = 0; j < count; ++j)
+        atPhase (j, cycle[j]);
 }
 
 template <typename SampleType>
@@ -259,8 +277,7 @@ void Oscillator<SampleType>::_getStereoVector (StereoVector& out, int n)
     if (out.size() < 2)
         return;
 
-    const auto count = (size_t) std::max (0, std::min ({ n, (int) _periodVector.size(), (int) _fitArgsVector.size(),
-                                                         (int) out[0].size(), (int) out[1].size() }));
+    const auto count = stereoCount (n, _periodVector.size(), _fitArgsVector.size(), out);
     const auto* phaseL = _phaseLVector.data();
     const auto* phaseR = _phaseRVector.data();
     auto* left = out[0].data();
@@ -281,6 +298,30 @@ void Oscillator<SampleType>::_getStereoVector (StereoVector& out, int n)
             left[j] = (SampleType) _oscValue (type, offsetPhase (phaseL[j], c), _fitArgsVector[j], 0);
             right[j] = (SampleType) _oscValue (type, offsetPhase (phaseR[j], c), _fitArgsVector[j], 1);
         });
+}
+
+template <typename SampleType>
+bool Oscillator<SampleType>::_getStereoSinePhases (StereoVector& out, int n)
+{
+    if (_oscType != Sine || out.size() < 2)
+    {
+        _getStereoVector (out, n);
+        return false;
+    }
+
+    _getOscTypeAndAdvanceVectorValues (n);
+    const auto count = stereoCount (n, _periodVector.size(), _fitArgsVector.size(), out);
+    const auto* phaseL = _phaseLVector.data();
+    const auto* phaseR = _phaseRVector.data();
+    auto* left = out[0].data();
+    auto* right = out[1].data();
+
+    advancePhase (count, [&] (size_t j, float c) {
+        left[j] = (SampleType) offsetPhase (phaseL[j], c);
+        right[j] = (SampleType) offsetPhase (phaseR[j], c);
+    });
+
+    return true;
 }
 
 template <typename SampleType>

@@ -51,6 +51,11 @@ public:
     /** Left waveform into out[0], right waveform into out[1] for the next n samples (raw 0-1
         waveform, Min and Max not applied). The caller holds `lock`. */
     void _getStereoVector (StereoVector& out, int n);
+    /** As _getStereoVector, except that for the "Sine" waveform out[0] and out[1] receive each
+        side's phase (0-1, offset applied) instead of the waveform, and the result is true: the
+        caller works out sineWave of them itself (over the block at once). Other waveforms are
+        written as _getStereoVector writes them, and the result is false. The caller holds `lock`. */
+    bool _getStereoSinePhases (StereoVector& out, int n);
     /** Left waveform scaled into Min-Max for the next n samples (the panner's mono LFO). The
         caller holds `lock`. */
     void _getScaledLeftVector (std::vector<SampleType>& out, int n);
@@ -72,6 +77,8 @@ public:
     float _phase = 0.0f;
     RealtimeSpinLock lock;
     std::vector<SampleType> _periodVector, _phaseLVector, _phaseRVector, _minVector, _maxVector;
+    /** The running phase of each sample of the block (worked out before the waveform). */
+    std::vector<float> _cycleVector;
     StereoVector _fitArgsVector;
 
     /** The shape argument of each waveform type (none for "Sine"), indexed by type. */
@@ -105,7 +112,7 @@ public:
     }
 
 private:
-    /** Runs the running phase over count samples, handing each sample's phase to atPhase (j, c). */
+    /** Runs the running phase over count samples, then hands each sample's phase to atPhase (j, c). */
     template <typename SampleFunction>
     void advancePhase (size_t count, SampleFunction&& atPhase);
     /** Puts the argument of the given waveform (if it has one) in _fitArgs, at its starting value. */

@@ -43,21 +43,28 @@ public:
     std::vector<SampleType> _feedbackState;
     std::vector<std::vector<SampleType>> _stageStates;
     std::vector<std::vector<SampleType>> _lfoValues;
-    /** Per-sample all-pass gains G of the left and right sweeps, worked out a few samples ahead
-        of the chain in its loop, and read back by channels after the second. */
-    std::vector<std::vector<SampleType>> _allpassGains;
-    /** Runs the chain with a fused multiply-subtract where the processor has one (same bits,
-        shorter critical path); chosen at construction. */
-    bool useFusedChain = false;
+    /** Per-sample all-pass coefficients of the left and right sweeps, worked out for a whole
+        block ahead of the chain: the trapezoidal gain G (_allpassGain), _allpassFeedthrough
+        a = 2G - 1 and _allpassStateWeight b = 2 (1 - G). Channels after the second read the right
+        rows. */
+    std::array<std::vector<SampleType>, 2> _allpassFeedthrough, _allpassStateWeight, _allpassGain;
+    /** The states of the channels the chain runs side by side during a block, four to a stage
+        (_stageStates keeps them between blocks). */
+    std::vector<SampleType> _laneStates;
+    /** Works out the coefficients with 256-bit vectors where the processor has them (same bits,
+        twice the samples per instruction); chosen at construction. */
+    bool useWideVectors = false;
 
 private:
     void processChunk (const InBlock& in, OutBlock& out);
     /** Gives _stageStates _numChannels rows of n zeroed states, keeping room for maxStages. */
     void resizeStageStates (int n);
-    /** Runs the chain of the given channels side by side; computeGains: the lanes work out their
-        sweeps' gains (else they read those of an earlier run). */
+    /** Fills the coefficient rows of one side from its LFO row for n samples; fromPhases: the row
+        holds the oscillator's phases, turned into the "Sine" waveform first. */
+    void computeCoefficients (size_t side, size_t n, bool fromPhases);
+    /** Runs the chain of the given channels side by side. */
     template <size_t numLanes>
-    void runChain (const size_t* channels, const InBlock& in, OutBlock& out, size_t n, bool computeGains);
+    void runChain (const size_t* channels, const InBlock& in, OutBlock& out, size_t n);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Phaser)
 };

@@ -1,6 +1,7 @@
 #include "StageTestSupport.h"
 
 #include "PluginProcessor.h"
+#include "support/ProcessorSupport.h"
 
 #include <cinttypes>
 #include <cstdint>
@@ -12,10 +13,11 @@
 // code paths that matter: every lane combination, mono, the frozen LFOs, odd block lengths,
 // automation in the middle of a render and sweeping delays.
 //
-// The hashes were recorded on x86-64 with the platform's float maths library (sinf, tanf, exp2f
-// fix the LFO and sweep values). Update one only for a deliberate change of the sound, and say so
-// in the commit.
+// The hashes were recorded on x86-64 with the platform's float maths library (sinf fixes the LFO
+// values; the phaser's sweep gains are the stage's own arithmetic). Update one only for a
+// deliberate change of the sound or of the rounding, and say so in the commit.
 using namespace stagetest;
+using namespace processortest;
 
 namespace
 {
@@ -108,25 +110,13 @@ struct ProcessorCase
     const char* expectedHash;
 };
 
-void setParameter (PluginProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.modelTree.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
 /** Two seconds of noise through a fresh processor; the hash of everything it wrote. */
 std::string renderProcessor (const ProcessorCase& c)
 {
     PluginProcessor processor;
 
     if (c.channels == 1)
-    {
-        AudioProcessor::BusesLayout mono;
-        mono.inputBuses.add (AudioChannelSet::mono());
-        mono.outputBuses.add (AudioChannelSet::mono());
-        EXPECT_TRUE (processor.setBusesLayout (mono));
-    }
+        useMonoLayout (processor);
 
     for (const auto& s : baseSettings)
         setParameter (processor, s.id, s.value);
@@ -293,8 +283,8 @@ struct PhlorusSetup
 };
 
 /** The recorded hashes come from x86-64 processors with fused multiply-add, where the C library
-    picks its FMA versions of sinf and exp2f; elsewhere those return other (equally valid) last
-    bits, so the recorded outputs do not apply. */
+    picks its FMA version of sinf; elsewhere that returns other (equally valid) last bits, so the
+    recorded outputs do not apply. */
 bool recordedOutputsApply()
 {
    #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -312,25 +302,25 @@ TEST (ChainBitExactness, ProcessorRendersMatchTheRecordedOutput)
     const std::vector<int> full { 512 };
     const std::vector<int> odd { 1, 37, 512, 300, 129, 2, 511 };
     // Odd block lengths give the very samples of whole blocks.
-    const char* const heaviestHash = "0x7921f12f2415f8ce";
+    const char* const heaviestHash = "0x12fa14a3f80b9cfb";
 
     const ProcessorCase cases[] = {
-        { "host defaults", {}, {}, full, 48000.0, 2, "0x60dd1e46a7c6495e" },
+        { "host defaults", {}, {}, full, 48000.0, 2, "0x7b2ad8c56cfefa3b" },
         { "heaviest", heaviest, {}, full, 48000.0, 2, heaviestHash },
-        { "lanes off", { { "CEnabled_a", 0.0f }, { "CEnabled_b", 0.0f } }, {}, full, 48000.0, 2, "0xde7d443a41c1a784" },
-        { "lane a only", { { "CEnabled_b", 0.0f } }, {}, full, 48000.0, 2, "0x8876fd6a450e575e" },
-        { "lane b only", { { "CEnabled_a", 0.0f } }, {}, full, 48000.0, 2, "0xd0ee485f93070ce9" },
-        { "mono", {}, {}, full, 48000.0, 1, "0x83431d1384e9b289" },
-        { "mono heaviest, odd blocks", heaviest, {}, odd, 48000.0, 1, "0x36d597d1dd45f551" },
-        { "LFOs frozen, stereo off", { { "OscEnabled", 0.0f }, { "Stereo", 0.0f } }, {}, full, 48000.0, 2, "0xf8cce2fa439a7004" },
+        { "lanes off", { { "CEnabled_a", 0.0f }, { "CEnabled_b", 0.0f } }, {}, full, 48000.0, 2, "0x5d146165b3d29923" },
+        { "lane a only", { { "CEnabled_b", 0.0f } }, {}, full, 48000.0, 2, "0xe681807045c84819" },
+        { "lane b only", { { "CEnabled_a", 0.0f } }, {}, full, 48000.0, 2, "0x183adbc791979893" },
+        { "mono", {}, {}, full, 48000.0, 1, "0xfe0550828f975a01" },
+        { "mono heaviest, odd blocks", heaviest, {}, odd, 48000.0, 1, "0x4b5f12ec378f7fb8" },
+        { "LFOs frozen, stereo off", { { "OscEnabled", 0.0f }, { "Stereo", 0.0f } }, {}, full, 48000.0, 2, "0x28dded54bb7b8638" },
         { "odd blocks", heaviest, {}, odd, 48000.0, 2, heaviestHash },
         { "44.1 kHz, fully wet, one layer", { { "Mix", 1.0f }, { "PLayers", 1.0f }, { "TFeedbackTexture", 0.4f } }, {},
-          { 256 }, 44100.0, 2, "0xe2ef0d6040aaa76e" },
-        { "96 kHz, short blocks", heaviest, {}, { 64, 128 }, 96000.0, 2, "0x9550d8a71fd799b4" },
+          { 256 }, 44100.0, 2, "0x5f7711c35348f620" },
+        { "96 kHz, short blocks", heaviest, {}, { 64, 128 }, 96000.0, 2, "0xec4ca816c5a1c159" },
         { "corner at its cap, fastest LFOs", { { "PFreq", 1.0f }, { "PRange", 1.0f }, { "PPeriod", 0.0f },
                                                { "CPeriod_a", 0.0f }, { "CPeriod_b", 0.0f }, { "CDepth_a", 1.0f },
                                                { "CDepth_b", 1.0f }, { "Mix", 1.0f } },
-          {}, full, 48000.0, 2, "0xf74023262284e684" },
+          {}, full, 48000.0, 2, "0xf5ca68385a6a5477" },
         { "automation mid-render",
           {},
           { { 9000, "DriverDelay", 0.05f }, { 12000, "Mix", 0.9f }, { 15000, "PLayers", 12.0f }, { 20000, "TFeedbackTexture", 1.0f },
@@ -338,7 +328,7 @@ TEST (ChainBitExactness, ProcessorRendersMatchTheRecordedOutput)
             { 45000, "OscEnabled", 1.0f }, { 50000, "Stereo", 1.0f }, { 52000, "CEnabled_b", 0.0f }, { 56000, "PLayers", 1.0f },
             { 60000, "OutputGain", 0.8f }, { 64000, "CEnabled_b", 1.0f }, { 70000, "CFeedback_a", 1.0f }, { 75000, "PFreq", 0.95f },
             { 80000, "PRange", 0.0f }, { 85000, "PPeriod", 0.1f }, { 90000, "TFeedback", 1.0f } },
-          odd, 48000.0, 2, "0x55f0e3172bb8ad70" },
+          odd, 48000.0, 2, "0xaa177e2e8f1faf62" },
         { "delay sweeps",
           { { "CDepth_a", 1.0f }, { "CDepth_b", 0.0f }, { "Mix", 1.0f } },
           { { 4000, "DriverDelay", 1.0f }, { 8000, "DriverDelay", 0.0f }, { 14000, "DriverDelay", 0.5f },
@@ -346,7 +336,7 @@ TEST (ChainBitExactness, ProcessorRendersMatchTheRecordedOutput)
             { 20000, "CPredelay_b", 1.0f }, { 30000, "CPredelay_a", 0.98f }, { 30000, "CDepth_b", 1.0f },
             { 41000, "DriverDelay", 0.93f }, { 41000, "CPredelay_b", 0.31f }, { 50000, "CPeriod_a", 0.0f },
             { 60000, "DriverDelay", 0.02f }, { 60000, "CDepth_a", 0.0f } },
-          { 480, 17, 512 }, 48000.0, 2, "0x3ca1f0dc94e795a1" },
+          { 480, 17, 512 }, 48000.0, 2, "0x8d995e9c5cea4b46" },
     };
 
     for (const auto& c : cases)
@@ -376,9 +366,9 @@ TEST (ChainBitExactness, StageRendersMatchTheRecordedOutput)
           renderStage (std::make_unique<Phaser<float>>(), PhaserSetup{}, 3, odd,
                        { { 9000, "texture", 100.0f }, { 18000, "stages", 24.0f }, { 27000, "freq", 20000.0f },
                          { 36000, "mix", 0.0f }, { 45000, "stages", 0.0f }, { 54000, "texture", 0.0f } }),
-          "0x52154ca40f9eadb7" },
+          "0xe35e62be45093d91" },
         { "phaser, mono",
-          renderStage (std::make_unique<Phaser<float>>(), PhaserSetup{}, 1, { 512 }), "0x092f85efba781520" },
+          renderStage (std::make_unique<Phaser<float>>(), PhaserSetup{}, 1, { 512 }), "0x947e856e2fd6b6a5" },
         { "driver delay, partial mix",
           renderStage (std::make_unique<StereoDelay<float>>(), DelaySetup{}, 2, odd,
                        { { 7000, "delay", 300.0f }, { 20000, "stereo", 0.0f }, { 30000, "delay", 5.0f },
@@ -388,7 +378,7 @@ TEST (ChainBitExactness, StageRendersMatchTheRecordedOutput)
           renderStage (std::make_unique<Phlorus<float>>(), PhlorusSetup{}, 2, odd,
                        { { 15000, "laneA", 0.0f }, { 30000, "laneB", 0.0f }, { 45000, "laneA", 1.0f },
                          { 60000, "laneB", 1.0f } }),
-          "0xdb5cfa0bd37e87d0" },
+          "0x621ac451e0870255" },
     };
 
     for (const auto& c : cases)

@@ -34,7 +34,9 @@ std::unique_ptr<Phaser<float>> makePhaser (const Settings& s, double sampleRate 
 }
 
 /** The phaser written out plainly, one channel after the other and one sample at a time, for
-    settings that do not ramp. The LFO comes from a twin of the stage's oscillator. */
+    settings that do not ramp. The LFO comes from a twin of the stage's oscillator. In float, or
+    in double (the gains too) for a near-exact result. */
+template <typename Real = float>
 AudioBuffer<float> referencePhaser (const AudioBuffer<float>& input, const Settings& s, double sampleRate)
 {
     const int n = input.getNumSamples();
@@ -49,29 +51,29 @@ AudioBuffer<float> referencePhaser (const AudioBuffer<float>& input, const Setti
     }
 
     const auto rate = (float) sampleRate;
-    const auto maxFreq = 0.5f * rate - 12.0f;
-    const auto piOverRate = 3.1415927f / rate;
-    const auto m = s.mix / 100.0f, fb = s.feedback / 100.0f, t = s.texture / 100.0f;
+    const auto maxFreq = (Real) (0.5f * rate - 12.0f);
+    const auto piOverRate = (Real) (3.1415927f / rate);
+    const auto m = (Real) (s.mix / 100.0f), fb = (Real) (s.feedback / 100.0f), t = (Real) (s.texture / 100.0f);
 
     AudioBuffer<float> out (input.getNumChannels(), n);
 
     for (int c = 0; c < input.getNumChannels(); ++c)
     {
         const auto& sweep = lfo[c == 0 ? 0 : 1];
-        std::vector<float> state ((size_t) s.stages, 0.0f);
-        float v = 0.0f;
+        std::vector<Real> state ((size_t) s.stages, 0);
+        Real v = 0;
 
         for (int j = 0; j < n; ++j)
         {
-            const auto f = std::min (maxFreq, s.centre * std::exp2 ((2.0f * sweep[(size_t) j] - 1.0f) * s.range));
+            const auto f = std::min (maxFreq, (Real) s.centre * std::exp2 ((2 * (Real) sweep[(size_t) j] - 1) * (Real) s.range));
             const auto g = std::tan (f * piOverRate);
-            const auto G = g / (g + 1.0f);
+            const auto G = g / (g + 1);
 
-            float b = v;
-            if (t > 0.0f)
-                b = std::abs (v) * t + (t < 1.0f ? (1.0f - t) * v : 0.0f);
+            Real b = v;
+            if (t > 0)
+                b = std::abs (v) * t + (t < 1 ? (1 - t) * v : 0);
 
-            const auto x = input.getSample (c, j) - b;
+            const auto x = (Real) input.getSample (c, j) - b;
             auto h = x;
 
             for (auto& sk : state)
@@ -79,10 +81,10 @@ AudioBuffer<float> referencePhaser (const AudioBuffer<float>& input, const Setti
                 const auto d = (h - sk) * G;
                 const auto lp = sk + d;
                 sk = lp + d;
-                h = 2.0f * lp - h;
+                h = 2 * lp - h;
             }
 
-            out.setSample (c, j, x * (1.0f - m) + m * h);
+            out.setSample (c, j, (float) (x * (1 - m) + m * h));
             v = h * fb;
         }
     }
@@ -133,7 +135,7 @@ int countNotches (const std::vector<float>& magnitude)
 }
 } // namespace
 
-TEST (Phaser, MatchesThePlainAlgorithmSampleForSample)
+TEST (Phaser, MatchesThePlainAlgorithmWithinFloatRounding)
 {
     const Settings cases[] = {
         { 1, 100.0f, 0.0f, 0.0f, 500.0f, 2.0f },
@@ -145,22 +147,42 @@ TEST (Phaser, MatchesThePlainAlgorithmSampleForSample)
         { 0, 100.0f, 30.0f, 0.0f, 300.0f, 2.0f },             // no stages: x passes
     };
 
-    // Both chain kernels where the processor has the fused one.
-    const bool fusedAvailable = Phaser<float>().useFusedChain;
-
+    // The stage's chain is arranged for speed (h' = a h + b s) and its gains are worked out a
+    // block ahead, so the bits differ from the plain form; the sound must not.
     for (const auto& s : cases)
-        for (bool fused : { false, fusedAvailable })
-        {
-            auto phaser = makePhaser (s);
-            phaser->useFusedChain = fused;
-            auto input = noise (s.channels, 5000);
-            auto expected = referencePhaser (input, s, 48000.0);
+    {
+        auto phaser = makePhaser (s);
+        auto input = noise (s.channels, 5000);
+        auto expected = referencePhaser (input, s, 48000.0);
 
-            auto buffer = input;
-            render (*phaser, buffer);
-            EXPECT_TRUE (identical (buffer, expected))
-                << s.stages << " stages, " << s.channels << " channels, texture " << s.texture << (fused ? ", fused" : "");
-        }
+        auto buffer = input;
+        render (*phaser, buffer);
+        const auto floorDb = signalToDifferenceDb (referencePhaser<double> (input, s, 48000.0), expected);
+        EXPECT_GE (signalToDifferenceDb (expected, buffer), requiredAgreementDb (floorDb))
+            << s.stages << " stages, " << s.channels << " channels, texture " << s.texture
+            << "; the plain form in float to double precision: " << floorDb << " dB";
+    }
+}
+
+TEST (Phaser, WideVectorCoefficientsGiveTheSameBits)
+{
+    if (! Phaser<float>().useWideVectors)
+        GTEST_SKIP() << "the processor has no 256-bit vectors";
+
+    // Sweeps over the whole range, the corner capped part of the time, the centre ramping.
+    const Settings s { 24, 70.0f, 50.0f, 40.0f, 9000.0f, 6.0f, 0.05f };
+    auto input = noise (2, 20000);
+    AudioBuffer<float> outputs[2] = { input, input };
+
+    for (bool wide : { false, true })
+    {
+        auto phaser = makePhaser (s);
+        phaser->useWideVectors = wide;
+        phaser->centerFreq.setValue (30.0f, false, true);
+        render (*phaser, outputs[wide ? 1 : 0], { 512, 37, 300 });
+    }
+
+    EXPECT_TRUE (identical (outputs[0], outputs[1]));
 }
 
 TEST (Phaser, RightSweepRunsHalfACycleBehindTheLeftByDefault)

@@ -83,6 +83,36 @@ inline bool identical (const AudioBuffer<float>& a, const AudioBuffer<float>& b)
     return true;
 }
 
+/** Signal-to-difference ratio in dB of test against reference, over every channel (1000 when
+    they are identical, -1000 when test is not finite). */
+inline double signalToDifferenceDb (const AudioBuffer<float>& reference, const AudioBuffer<float>& test)
+{
+    double signal = 0.0, difference = 0.0;
+
+    for (int c = 0; c < reference.getNumChannels(); ++c)
+        for (int i = 0; i < reference.getNumSamples(); ++i)
+        {
+            const double r = reference.getSample (c, i), t = test.getSample (c, i);
+            signal += r * r;
+            difference += (t - r) * (t - r);
+        }
+
+    if (! std::isfinite (difference))
+        return -1000.0;
+
+    return difference == 0.0 ? 1000.0 : 10.0 * std::log10 (signal / difference);
+}
+
+/** What "within float rounding" asks of a render held to a float reference whose evaluation in
+    double precision is referenceToExactDb away from it: 110 dB, or, where float rounding alone
+    moves the reference farther than that from exact arithmetic (near-unstable feedback, a corner
+    at the cap, where 1 - G keeps few bits), as close as the reference is to exact arithmetic,
+    less 6 dB (two independent roundings of that size). */
+inline double requiredAgreementDb (double referenceToExactDb)
+{
+    return std::min (110.0, referenceToExactDb - 6.0);
+}
+
 inline float rms (const float* data, int from, int to)
 {
     double sum = 0.0;
