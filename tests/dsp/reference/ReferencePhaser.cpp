@@ -302,6 +302,10 @@ void ReferenceProcessor::processBlock (AudioBuffer<float>& buffer)
     for (auto c = numInputChannels; c < buffer.getNumChannels(); ++c)
         buffer.clear (c, 0, buffer.getNumSamples());
 
+    if (! buffer.hasBeenCleared())
+        for (int c = 0; c < jmin (numInputChannels, buffer.getNumChannels()); ++c)
+            NonFinite::silence (buffer.getWritePointer (c), (size_t) buffer.getNumSamples());
+
     p.wetBuffer.makeCopyOf (buffer, true);
 
     dsp::AudioBlock<float> wetBlock (p.wetBuffer);
@@ -318,6 +322,12 @@ void ReferenceProcessor::processBlock (AudioBuffer<float>& buffer)
                                 [this] (const InBlock& i, OutBlock& o) { processCombinedStage (i, o); });
 
         p.wetHighPass.process (context);
+
+        if (NonFinite::any (wetBlock))
+        {
+            p.wetHighPass.reset();
+            wetBlock.clear();
+        }
     }
 
     const dsp::AudioBlock<const float> dryBlock (buffer.getArrayOfReadPointers(), (size_t) buffer.getNumChannels(),
