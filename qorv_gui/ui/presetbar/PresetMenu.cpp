@@ -1,13 +1,5 @@
 namespace juce::qorv_gui
 {
-namespace
-{
-    const String optionsHeader = "Options:";
-    const String packSubMenuLabel = "Preset Pack Options";
-    const String factoryHeader = "Factory Presets:";
-    const String userHeader = "User Presets:";
-} // namespace
-
 void PresetMenu::build (PopupMenu& menu, const PresetManager& manager)
 {
     menu.clear();
@@ -15,7 +7,7 @@ void PresetMenu::build (PopupMenu& menu, const PresetManager& manager)
     // Items that need the "Presets" folder are disabled without one.
     const bool folder = manager.userPresetsAvailable();
 
-    menu.addSectionHeader (optionsHeader);
+    menu.addSectionHeader ("Options:");
     menu.addItem (PresetManager::newId, "New", true, false);
     menu.addItem (PresetManager::browseId, "Browse/Open...", folder, false);
     menu.addItem (PresetManager::saveId, "Save", true, false);
@@ -25,19 +17,19 @@ void PresetMenu::build (PopupMenu& menu, const PresetManager& manager)
     PopupMenu packMenu;
     packMenu.addItem (PresetManager::importPackId, "Import...", folder, false);
     packMenu.addItem (PresetManager::createPackId, "Create...", folder, false);
-    menu.addSubMenu (packSubMenuLabel, packMenu);
+    menu.addSubMenu ("Preset Pack Options", packMenu);
     menu.addItem (PresetManager::showInfoId, "Show Info", true, false);
 
     // One list for both trees, so a user preset titled like a factory preset gets a suffix.
     StringArray usedTitles;
 
     menu.addSeparator();
-    menu.addSectionHeader (factoryHeader);
+    menu.addSectionHeader ("Factory Presets:");
 
     if (manager.rootFactoryCategory != nullptr)
         manager.rootFactoryCategory->addToMenu (menu, usedTitles);
 
-    menu.addSectionHeader (userHeader);
+    menu.addSectionHeader ("User Presets:");
 
     if (manager.userRoot != nullptr)
         manager.userRoot->addToMenu (menu, usedTitles);
