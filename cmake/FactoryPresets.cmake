@@ -51,9 +51,17 @@ add_custom_command(OUTPUT ${HM_GENERATED_PRESETS}
 list(APPEND HM_PRESET_FILES ${HM_GENERATED_PRESETS})
 
 function(hm_generate_binary_data_after_presets)
-    set(first_output "${CMAKE_BINARY_DIR}/juce_binarydata_HollowmarchData/JuceLibraryCode/BinaryData1.cpp")
-    if(TARGET HollowmarchData)
-        add_custom_command(OUTPUT "${first_output}" APPEND DEPENDS ${HM_GENERATED_PRESETS})
+    if(NOT TARGET HollowmarchData)
+        return()
     endif()
+    # The presets are made before the resource table is compiled ...
+    add_custom_target(HollowmarchFactoryPresets DEPENDS ${HM_GENERATED_PRESETS})
+    add_dependencies(HollowmarchData HollowmarchFactoryPresets)
+    # ... and the table is generated again when a preset's bytes change. Its generated sources are
+    # read from the target; if a new framework stopped producing them by a custom command, APPEND
+    # would stop the configuration with an error instead of leaving stale presets embedded.
+    get_target_property(table_sources HollowmarchData SOURCES)
+    list(GET table_sources 0 first_output)
+    add_custom_command(OUTPUT "${first_output}" APPEND DEPENDS ${HM_GENERATED_PRESETS})
 endfunction()
 cmake_language(DEFER CALL hm_generate_binary_data_after_presets)

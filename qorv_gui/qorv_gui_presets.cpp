@@ -7,3 +7,4 @@
 #include "presets/PresetManager.cpp"
 #include "presets/PresetLoader.cpp"
 #include "presets/LoadStateUndoableAction.cpp"
+#include "presets/PresetPack.cpp"

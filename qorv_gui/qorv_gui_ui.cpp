@@ -14,5 +14,6 @@
 #include "ui/info/CompanyProductHyperlinkLabelSuite.cpp"
 #include "ui/info/HyperlinkLabelRow.cpp"
 #include "ui/info/InfoComponent.cpp"
-#include "ui/presetbar/PresetPack.cpp"
+#include "ui/presetbar/PresetMenu.cpp"
 #include "ui/presetbar/PresetComponent.cpp"
+#include "ui/presetbar/PresetScroller.cpp"

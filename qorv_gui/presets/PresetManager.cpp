@@ -197,26 +197,7 @@ void PresetManager::PresetCategory::scan (int depth)
 
 void PresetManager::PresetCategory::addToMenu (PopupMenu& menu, StringArray& usedTitles) const
 {
-    for (const auto* preset : presets)
-    {
-        if (! preset->file.existsAsFile())
-            continue;
-
-        auto label = preset->title;
-
-        for (int n = 2; usedTitles.contains (label, true); ++n)
-            label = preset->title + " (" + String (n) + ")";
-
-        menu.addItem (preset->id, label, true, false);
-        usedTitles.add (label);
-    }
-
-    for (const auto* sub : subCategories)
-    {
-        PopupMenu subMenu;
-        sub->addToMenu (subMenu, usedTitles);
-        menu.addSubMenu (sub->name, subMenu);
-    }
+    PresetMenu::addUserCategory (menu, *this, usedTitles);
 }
 
 void PresetManager::PresetCategory::_addToPack (ZipFile::Builder& builder, const File& baseFolder) const
@@ -238,18 +219,7 @@ void PresetManager::PresetCategory::_addToPack (ZipFile::Builder& builder, const
 
 void PresetManager::FactoryPresetCategory::addToMenu (PopupMenu& menu, StringArray& usedTitles) const
 {
-    for (const auto* preset : presets)
-    {
-        menu.addItem (preset->id, preset->title, true, false);
-        usedTitles.add (preset->title);
-    }
-
-    for (const auto* sub : subCategories)
-    {
-        PopupMenu subMenu;
-        sub->addToMenu (subMenu, usedTitles);
-        menu.addSubMenu (sub->name.fromLastOccurrenceOf ("//", false, false), subMenu);
-    }
+    PresetMenu::addFactoryCategory (menu, *this, usedTitles);
 }
 
 //==============================================================================

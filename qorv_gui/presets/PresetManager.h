@@ -7,8 +7,9 @@ namespace juce::qorv_gui
     folder, arranged by sub-folder (three levels deep). It hands every preset an id from one
     counter (10 upward, in order of addition; lower ids are the preset bar's commands), keeps the
     current id, steps to the previous or next preset, remembers a preset file opened from outside
-    the "Presets" folder, builds the popup-menu entries and carries out preset loads through the
-    loader. Documents refer to presets by title or path, never by id.
+    the "Presets" folder, adds its entries to the preset bar's menu (built by PresetMenu) and
+    carries out preset loads through the loader. Documents refer to presets by title or path,
+    never by id.
 
     The processor owns one, constructed right after the data folder is established; the preset
     bar holds a pointer to it. Message thread only, no lock. Without a "Presets" folder every

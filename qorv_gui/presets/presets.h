@@ -1,5 +1,5 @@
 #pragma once
-// State document, preset files and scrambler, data folder, preset catalogue.
+// State document, preset files and scrambler, data folder, preset catalogue, preset packs.
 
 #include <atomic>
 #include <map>
@@ -12,3 +12,4 @@
 #include "PresetManager.h"
 #include "PresetLoader.h"
 #include "LoadStateUndoableAction.h"
+#include "PresetPack.h"

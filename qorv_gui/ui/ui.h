@@ -17,5 +17,6 @@
 #include "info/CompanyProductHyperlinkLabelSuite.h"
 #include "info/HyperlinkLabelRow.h"
 #include "info/InfoComponent.h"
-#include "presetbar/PresetPack.h"
+#include "presetbar/PresetMenu.h"
 #include "presetbar/PresetComponent.h"
+#include "presetbar/PresetScroller.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MusicalInput.h"
 #include "PluginProcessor.h"
 
 #include <utility>
@@ -105,17 +106,4 @@ std::vector<float> positionsOf (const juce::String& title, const Settings& setti
     settings that cannot be heard in either preset: the knobs of a chorus lane that is off in both
     and the LFO periods when both have their LFOs off. */
 double tweakDistance (const std::vector<float>& a, const std::vector<float>& b);
-
-/** Parts of the synthetic musical input. */
-enum Part
-{
-    pluck = 1, ///< a plucked-string arpeggio (Karplus-Strong)
-    pad = 2,   ///< a sustained, slightly detuned chord
-    drums = 4, ///< kick, snare and hi-hat at 120 beats per minute
-    allParts = 7
-};
-
-/** A deterministic stereo musical phrase of the given parts, peaking at -6 dBFS: sound for the
-    first seconds - 1 seconds, then a second of silence. */
-juce::AudioBuffer<float> makeMusicalInput (double sampleRate, double seconds, int parts);
 } // namespace PresetAnalysis

@@ -2,10 +2,6 @@ namespace juce::qorv_gui
 {
 namespace
 {
-    const String optionsHeader = "Options:";
-    const String packSubMenuLabel = "Preset Pack Options";
-    const String factoryHeader = "Factory Presets:";
-    const String userHeader = "User Presets:";
     const String newText = "*New ";
 
     const String loadFailedTitle = "Preset not loaded";
@@ -86,38 +82,7 @@ PresetComponent::~PresetComponent()
 //==============================================================================
 void PresetComponent::createSubMenu()
 {
-    auto* menu = getRootMenu();
-    menu->clear();
-
-    // Items that need the "Presets" folder are disabled without one.
-    const bool folder = manager->userPresetsAvailable();
-
-    menu->addSectionHeader (optionsHeader);
-    menu->addItem (PresetManager::newId, "New", true, false);
-    menu->addItem (PresetManager::browseId, "Browse/Open...", folder, false);
-    menu->addItem (PresetManager::saveId, "Save", true, false);
-    menu->addItem (PresetManager::saveAsId, "Save as...", folder, false);
-
-    menu->addSeparator();
-    PopupMenu packMenu;
-    packMenu.addItem (PresetManager::importPackId, "Import...", folder, false);
-    packMenu.addItem (PresetManager::createPackId, "Create...", folder, false);
-    menu->addSubMenu (packSubMenuLabel, packMenu);
-    menu->addItem (PresetManager::showInfoId, "Show Info", true, false);
-
-    // One list for both trees, so a user preset titled like a factory preset gets a suffix.
-    StringArray usedTitles;
-
-    menu->addSeparator();
-    menu->addSectionHeader (factoryHeader);
-
-    if (manager->rootFactoryCategory != nullptr)
-        manager->rootFactoryCategory->addToMenu (*menu, usedTitles);
-
-    menu->addSectionHeader (userHeader);
-
-    if (manager->userRoot != nullptr)
-        manager->userRoot->addToMenu (*menu, usedTitles);
+    PresetMenu::build (*getRootMenu(), *manager);
 }
 
 void PresetComponent::resetChoice()
@@ -459,38 +424,5 @@ void PresetComponent::_refreshUserPresets()
 {
     manager->scanUserPresets();
     createSubMenu();
-}
-
-//==============================================================================
-PresetScroller::PresetScroller (PresetComponent& bar, LookAndFeel& laf)
-    : leftButton (TriangleButton::left, laf, "LeftScrollerButton", this),
-      rightButton (TriangleButton::right, laf, "RightScrollerButton", this),
-      presetComponent (&bar)
-{
-    addAndMakeVisible (leftButton);
-    addAndMakeVisible (rightButton);
-}
-
-PresetScroller::~PresetScroller() = default;
-
-void PresetScroller::buttonClicked (Button* button)
-{
-    const auto step = button == &leftButton ? -1 : 1;
-    const auto id = presetComponent->getPresetManager().selectionIdAfterInc (step);
-
-    if (id != -1)
-        presetComponent->setSelectedId (id, sendNotificationSync);
-}
-
-void PresetScroller::resized()
-{
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
-    const auto s = jmin (w / 2.0f, h / 2.0f);
-
-    // Halves round away from zero.
-    const auto round = [] (float v) { return (int) std::lround (v); };
-    leftButton.setBounds (0, 0, round (s), round (h));
-    rightButton.setBounds (round (w - s), 0, round (s), round (h));
 }
 } // namespace juce::qorv_gui

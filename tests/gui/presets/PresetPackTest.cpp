@@ -1,4 +1,4 @@
-#include "PresetBarTestSupport.h"
+#include "../presetbar/PresetBarTestSupport.h"
 
 #include <cstring>
 #include <map>
