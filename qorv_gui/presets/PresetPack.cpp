@@ -248,6 +248,12 @@ Result PresetPack::unpack (InputStream& archive, const String& packName, const F
         if (levels.contains (".."))
             return fail ("The pack " + packName + " holds an entry that leads out of its folder (" + shown (path) + ").");
 
+        // The framework's folder listings skip every name made only of dots, so such a file could
+        // be neither moved into place nor cleared away.
+        for (const auto& level : levels)
+            if (level.length() > 1 && level.containsOnly ("."))
+                return fail ("The pack " + packName + " holds an entry whose name is made only of dots (" + shown (path) + ").");
+
         if (path.length() > maxEntryNameLength || levels.size() > maxEntryLevels)
             return fail ("The pack " + packName + " holds an entry whose name is too long or too deep (" + shown (path) + ").");
 

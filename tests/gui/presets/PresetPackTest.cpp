@@ -391,6 +391,7 @@ TEST_F (PresetPackImportTest, CraftedPacksAreRefusedBeforeAnythingIsWritten)
         { "climbing out", { { "ok.hm10", utf8 ("fine") }, { "../escape.hm10", utf8 ("evil") } }, "leads out" },
         { "climbing out from a sub-folder", { { "Sub/../../escape.hm10", utf8 ("evil") } }, "leads out" },
         { "climbing out with backslashes", { { "..\\escape.hm10", utf8 ("evil") } }, "leads out" },
+        { "a name made only of dots", { { "ok.hm10", utf8 ("fine") }, { "Sub/...", utf8 ("hidden") } }, "only of dots" },
         // The bytes as found by fuzzing: a four-byte sequence swallows the slash.
         { "a name that is not UTF-8", { { String::fromUTF8 ("Ba\xf3s/warm_one.hm10"), utf8 ("x") } }, "not readable text" },
         { "a name thousands of folders deep", { { String::repeatedString ("a/", 20000) + "deep.hm10", utf8 ("deep") } }, "too long or too deep" },
