@@ -36,13 +36,6 @@ constexpr float highPassA0 = 1.0f, highPassA1 = -1.9778367f, highPassA2 = 0.9780
 constexpr int labelRefreshIntervalMs = 30;
 constexpr int tailWatchIntervalMs = 250;
 
-// Positions in ModelTree::allParameterIDs (the layout order) of the parameters the tail reads.
-enum LayoutIndex
-{
-    outputGainAt = 0, mixAt = 1, driverFeedbackAt = 2, driverDelayAt = 3,
-    laneAAt = 4, laneBAt = 9, // each lane: CEnabled, CPredelay, CDepth, CFeedback, CPeriod
-    pRangeAt = 14, pFreqAt = 15, pPeriodAt = 16, pLayersAt = 17, oscEnabledAt = 18, tFeedbackAt = 20
-};
 
 // The parameter tree's own names for the children that hold the parameters.
 const Identifier parameterChildType { "PARAM" }, parameterIdProperty { "id" }, parameterValueProperty { "value" };
@@ -117,9 +110,6 @@ PluginProcessor::PluginProcessor()
 
     configureWetChain();
     attachHostValueTexts();
-
-    for (const auto& id : ModelTree::allParameterIDs())
-        parametersInLayoutOrder.add (modelTree.getParameter (id));
 
     dispatchAllParameters();
 
@@ -282,33 +272,30 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
 //==============================================================================
 TailLength::Settings PluginProcessor::tailSettings() const
 {
-    const auto position = [this] (int at) { return parametersInLayoutOrder[at]->getValue(); };
-    const auto plain = [&] (int at)
+    // Found by ID in the tree's own table: nothing is allocated and no lock taken.
+    const auto position = [this] (const char* id) { return modelTree.getParameter (id)->getValue(); };
+    const auto plain = [&] (const char* id)
     {
-        auto* hostText = dynamic_cast<const HostValueText*> (parametersInLayoutOrder[at]);
-        return hostText != nullptr ? hostText->plainValueAt (position (at)) : (double) position (at);
+        auto* hostText = dynamic_cast<const HostValueText*> (modelTree.getParameter (id));
+        return hostText != nullptr ? hostText->plainValueAt (position (id)) : (double) position (id);
     };
 
     TailLength::Settings settings;
     settings.sampleRate = preparedSampleRate.load();
-    settings.mixPercent = plain (mixAt);
-    settings.outputGainDb = plain (outputGainAt);
-    settings.driverDelayMs = plain (driverDelayAt);
-    settings.driverFeedbackPercent = plain (driverFeedbackAt);
+    settings.mixPercent = plain ("Mix");
+    settings.outputGainDb = plain ("OutputGain");
+    settings.driverDelayMs = plain ("DriverDelay");
+    settings.driverFeedbackPercent = plain ("DriverFeedback");
+    settings.lanes[0] = { position ("CEnabled_a") >= 0.5f, plain ("CPredelay_a"), plain ("CDepth_a"), plain ("CFeedback_a") };
+    settings.lanes[1] = { position ("CEnabled_b") >= 0.5f, plain ("CPredelay_b"), plain ("CDepth_b"), plain ("CFeedback_b") };
 
-    for (size_t lane = 0; lane < settings.lanes.size(); ++lane)
-    {
-        const auto at = lane == 0 ? laneAAt : laneBAt;
-        settings.lanes[lane] = { position (at) >= 0.5f, plain (at + 1), plain (at + 2), plain (at + 3) };
-    }
-
-    const auto* layers = dynamic_cast<const AudioParameterInt*> (parametersInLayoutOrder[pLayersAt]);
+    const auto* layers = dynamic_cast<const AudioParameterInt*> (modelTree.getParameter ("PLayers"));
     settings.phaserStages = 2 * (layers != nullptr ? layers->get() : 5);
-    settings.phaserCentreHz = plain (pFreqAt);
-    settings.phaserRangeOctaves = plain (pRangeAt);
-    settings.phaserFeedbackPercent = plain (tFeedbackAt);
-    settings.phaserLfoPeriodSeconds = plain (pPeriodAt);
-    settings.lfoOn = position (oscEnabledAt) >= 0.5f;
+    settings.phaserCentreHz = plain ("PFreq");
+    settings.phaserRangeOctaves = plain ("PRange");
+    settings.phaserFeedbackPercent = plain ("TFeedback");
+    settings.phaserLfoPeriodSeconds = plain ("PPeriod");
+    settings.lfoOn = position ("OscEnabled") >= 0.5f;
     return settings;
 }
 

@@ -170,10 +170,6 @@ private:
     /** The rate of the last prepareToPlay, for the tail; atomic, as the tail is read anywhere. */
     std::atomic<double> preparedSampleRate { 44100.0 };
 
-    /** The hosted parameters in layout order, found once, so that reading the tail allocates
-        nothing. */
-    juce::Array<juce::AudioProcessorParameter*> parametersInLayoutOrder;
-
     /** One bit per parameter whose label must be refreshed on the message thread. */
     std::atomic<juce::uint64> pendingLabels { 0 };
     /** Set by reset(); the audio thread clears the high-pass at the start of its next block. */
